@@ -1,0 +1,32 @@
+// Refusals shared by the programs when input leaves the single-precision range or makes
+// a matrix singular: each throws InputError with a message naming what went wrong.
+#ifndef PLATE_ANALYSIS_CHECKS_H_
+#define PLATE_ANALYSIS_CHECKS_H_
+
+#include <string>
+
+#include "plate/console.h"
+#include "plate/laminate.h"
+#include "plate/real.h"
+
+namespace plate {
+
+// Throws unless every value is finite: `what` names the quantity ("the laminate
+// stiffness matrix", "the stresses of ply 3").
+template <typename Range>
+void require_finite(const Range& values, const std::string& what) {
+  if (!all_finite(values)) {
+    throw InputError(what + " leaves the single-precision range (about 3.4E+38); check the "
+                            "magnitudes and units of the input");
+  }
+}
+
+// "ply 3 (material set 1, angle 45)": names a ply in messages.
+std::string describe_ply(const Laminate& laminate, int k);
+
+// The laminate stiffness matrix cannot be inverted.
+[[noreturn]] void refuse_singular_laminate(const Laminate& laminate);
+
+}  // namespace plate
+
+#endif  // PLATE_ANALYSIS_CHECKS_H_

@@ -1,0 +1,63 @@
+#include "plate/assembly.h"
+
+#include <cmath>
+
+namespace plate {
+
+const Format kStiffnessHeading("(/,' laminate stiffness matrix:',/)");
+const Format kComplianceHeading("(/,' laminate compliance matrix:',/)");
+const Format kMatrixRowWithD("(4X,3E12.4,2X,3D12.4)");
+
+namespace {
+constexpr Real kOneThird = 0.33333334f;
+}  // namespace
+
+PlyWeights ply_weights(Real z_bottom, Real z_top) {
+  const double b = z_bottom, t = z_top;
+  return PlyWeights{stored(t - b), stored((t * t - b * b) * 0.5),
+                    stored((t * t * t - b * b * b) * kOneThird)};
+}
+
+PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top) {
+  const double b = z_bottom, t = z_top;
+  return PlyWeights{stored(t - b), stored((std::pow(t, 2.0) - std::pow(b, 2.0)) * 0.5),
+                    stored((std::pow(t, 3.0) - std::pow(b, 3.0)) * kOneThird)};
+}
+
+void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld) {
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      const double q = at(q_bar, i, j);
+      at(stiffness, ld, i, j) = stored(q * w.dz + at(stiffness, ld, i, j));
+      const Real b = stored(q * w.dz2);
+      at(stiffness, ld, i + 3, j) = stored(double(b) + at(stiffness, ld, i + 3, j));
+      at(stiffness, ld, i, j + 3) = stored(double(b) + at(stiffness, ld, i, j + 3));
+      at(stiffness, ld, i + 3, j + 3) = stored(q * w.dz3 + at(stiffness, ld, i + 3, j + 3));
+    }
+  }
+}
+
+void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w,
+                                     Real* stiffness, int ld) {
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      const double q = at(q_bar, i, j);
+      at(stiffness, ld, i, j) = stored(q * w.dz + at(stiffness, ld, i, j));
+      at(stiffness, ld, i + 3, j) = stored(q * w.dz2 + at(stiffness, ld, i + 3, j));
+      at(stiffness, ld, i, j + 3) = stored(q * w.dz2 + at(stiffness, ld, i, j + 3));
+      at(stiffness, ld, i + 3, j + 3) = stored(q * w.dz3 + at(stiffness, ld, i + 3, j + 3));
+    }
+  }
+}
+
+void write_matrix_report(Console& console, const Format& heading, const Format& row,
+                         const Real* matrix, int ld, bool gap_after_row_3) {
+  console.write(heading);
+  for (int i = 1; i <= 6; ++i) {
+    console.write(row, {at(matrix, ld, i, 1), at(matrix, ld, i, 2), at(matrix, ld, i, 3),
+                        at(matrix, ld, i, 4), at(matrix, ld, i, 5), at(matrix, ld, i, 6)});
+    if (i == 3 && gap_after_row_3) console.write_empty();
+  }
+}
+
+}  // namespace plate

@@ -1,0 +1,42 @@
+// The laminate stiffness matrix [A B; B D]: ply weights, the assembly of each ply's
+// Q-bar, and the two matrix reports.
+#ifndef PLATE_ASSEMBLY_H_
+#define PLATE_ASSEMBLY_H_
+
+#include "plate/console.h"
+#include "plate/fortran_format.h"
+#include "plate/real.h"
+
+namespace plate {
+
+// Ply weights from the face coordinates z_bot, z_top (from the midplane):
+// dz = z_top - z_bot, dz2 = (z_top^2 - z_bot^2) * 0.5,
+// dz3 = (z_top^3 - z_bot^3) * 0.33333334 (signed cubes; no division by 3).
+struct PlyWeights {
+  Real dz, dz2, dz3;
+};
+// Squares and cubes as products of the coordinate with itself.
+PlyWeights ply_weights(Real z_bottom, Real z_top);
+// Squares and cubes as real powers with exponents 2.0 and 3.0.
+PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top);
+
+// Adds one ply to the stiffness (column-major, leading dimension ld, rows and columns
+// 1..6): A += Q dz, D += Q dz3, and both B blocks += b with b = Q dz2 rounded on its own.
+void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld);
+// As assemble_ply, but every update forms its own product Q dz2 inside one expression.
+void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w,
+                                     Real* stiffness, int ld);
+
+// Report headings and the elastic program's row format (columns 4-6 with D exponents).
+extern const Format kStiffnessHeading;
+extern const Format kComplianceHeading;
+extern const Format kMatrixRowWithD;
+
+// A 6 x 6 matrix report: the heading, then one formatted write per row, with an empty
+// write after row 3 when `gap_after_row_3`.
+void write_matrix_report(Console& console, const Format& heading, const Format& row,
+                         const Real* matrix, int ld, bool gap_after_row_3);
+
+}  // namespace plate
+
+#endif  // PLATE_ASSEMBLY_H_

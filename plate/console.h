@@ -1,0 +1,90 @@
+// The console: records written to standard output and replies read from standard input.
+//
+// Output is a sequence of records. A record's first character is a carriage-control
+// blank that is never shown; the line break (CR LF) stands in front of a record, never
+// behind it, so a prompt leaves the cursor after its text. Reads take one value from a
+// fresh reply line.
+#ifndef PLATE_CONSOLE_H_
+#define PLATE_CONSOLE_H_
+
+#include <initializer_list>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "plate/fortran_format.h"
+#include "plate/real.h"
+
+namespace plate {
+
+// An unreadable reply, the end of input, or input the analysis must refuse. Only a
+// program's main catches it; its text reads after "program: ".
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where line breaks go.
+enum class LineBreaks {
+  // One in front of every record (the Windows console programs).
+  kInFront,
+  // One in front of a record only while the line is open, that is after an earlier
+  // record. With `shared_line` (input and output both a terminal) a read writes a line
+  // break while the line is open and then closes it; otherwise input and output keep
+  // separate flags and reads write nothing.
+  kWhileLineOpen,
+};
+
+// One item of a free-form write: a text, copied as it stands, or an integer,
+// right-justified in 11 columns (12 once a number stands earlier in the record).
+using FreeItem = std::variant<std::string_view, int>;
+
+class Console {
+ public:
+  Console(std::istream& in, std::ostream& out, LineBreaks line_breaks = LineBreaks::kInFront,
+          bool shared_line = false);
+
+  // Free-form write: one record of a blank followed by the items.
+  void write(std::string_view text);
+  void write(std::initializer_list<FreeItem> items);
+  // Empty write: one record with only the carriage-control blank.
+  void write_empty();
+  // Formatted write: the records of `format` filled with `values` in order.
+  void write(const Format& format, std::initializer_list<FormatValue> values = {});
+
+  // Free-form reads. Blank reply lines are skipped; the value ends at a blank, comma or
+  // slash and the rest of its line is ignored. Throw InputError naming the prompt for
+  // the end of input or a reply that is not a number of the requested type.
+  Real read_real();
+  int read_int();
+
+  // The end of a run: the line break that ends the last line, "Stop - Program
+  // terminated." and a line break.
+  void stop();
+  // Closing the console at the end of a run ends the open line.
+  void close();
+  void flush();
+
+  // The text of the last record written, without surrounding blanks: the prompt that
+  // a read answers, for messages.
+  const std::string& last_prompt() const { return last_prompt_; }
+
+ private:
+  void emit(std::string_view record);  // record without its carriage-control character
+  void line_break_if_open();
+  std::string read_token(const char* expected);
+
+  std::istream& in_;
+  std::ostream& out_;
+  LineBreaks line_breaks_;
+  bool shared_line_;
+  bool line_open_ = false;
+  std::string last_prompt_;
+};
+
+}  // namespace plate
+
+#endif  // PLATE_CONSOLE_H_

@@ -1,0 +1,149 @@
+#include "plate/laminate.h"
+
+#include <cmath>
+#include <string>
+
+#include "plate/fortran_format.h"
+
+namespace plate {
+
+const MaterialPrompts kLowerCasePrompts{
+    "enter modulus in transverse direction: ", "enter principal Poisson ratio: ",
+    "enter shear modulus: ", "enter ply thickness: "};
+const MaterialPrompts kCapitalisedPrompts{
+    "Enter modulus in transverse direction: ", "Enter principal Poisson ratio: ",
+    "Enter shear modulus: ", "Enter ply thickness: "};
+
+namespace {
+const Format kLaminaHeading("(' assign properties for lamina type ',I2,'...',/)");
+const Format kPlyPrompt("(/,' enter material set number for ply number',I3,': ')");
+}  // namespace
+
+Real Laminate::z_mid(int k) const { return stored((double(z_top(k)) + z_bottom(k)) / 2.0); }
+
+bool is_isotropic(Real e1, Real e2) {
+  const Real r = stored(std::fabs((double(e1) - e2) / e1));
+  return !(r >= 0.001f);
+}
+
+Real isotropic_shear_modulus(Real e1, Real nu12) {
+  return stored(e1 / ((double(nu12) + 1.0) * 2.0));
+}
+
+void read_moduli(Console& console, const MaterialPrompts& prompts, int number,
+                 MaterialSet& set) {
+  console.write(prompts.e2);
+  set.e2 = console.read_real();
+  console.write(prompts.nu12);
+  set.nu12 = console.read_real();
+  if (set.e1 == 0) {
+    throw InputError("material set " + std::to_string(number) +
+                     ": a fibre modulus of 0 cannot be analysed (the isotropy test divides "
+                     "by it); a negative fibre modulus ends the material sets");
+  }
+  if (is_isotropic(set.e1, set.e2)) {
+    if (set.nu12 == -1) {
+      throw InputError("material set " + std::to_string(number) +
+                       ": an isotropic material with Poisson ratio -1 has no shear modulus "
+                       "E1 / (2 (1 + nu12))");
+    }
+    set.g12 = isotropic_shear_modulus(set.e1, set.nu12);
+  } else {
+    console.write(prompts.g12);
+    set.g12 = console.read_real();
+  }
+}
+
+void check_set_capacity(int number, int capacity) {
+  if (number > capacity) {
+    throw InputError("material set " + std::to_string(number) + " is one too many: at most " +
+                     std::to_string(capacity) +
+                     " material sets fit (a negative fibre modulus ends the material sets)");
+  }
+}
+
+void check_ply_capacity(int number, int capacity) {
+  if (number > capacity) {
+    throw InputError("ply " + std::to_string(number) + " is one too many: at most " +
+                     std::to_string(capacity) +
+                     " plies fit (a negative material set number ends the layup)");
+  }
+}
+
+void check_ply_set(const Laminate& laminate, int ply, int set) {
+  const std::string which = "ply " + std::to_string(ply) + " names material set " +
+                            std::to_string(set);
+  if (set < 1 || set > laminate.set_count) {
+    throw InputError(which + ", but " +
+                     (laminate.set_count == 0
+                          ? std::string("no material set is defined")
+                          : "only sets 1 to " + std::to_string(laminate.set_count) +
+                                " are defined"));
+  }
+  const MaterialSet& m = laminate.set(set);
+  if (m.e2 == 0) {
+    throw InputError(which + ", whose transverse modulus is 0 (its compliance 1/E2 is "
+                             "undefined)");
+  }
+  if (m.g12 == 0) {
+    throw InputError(which + ", whose shear modulus is 0 (its compliance 1/G12 is "
+                             "undefined)");
+  }
+}
+
+void add_ply(Laminate& laminate, int set, Real angle) {
+  const int k = ++laminate.ply_count;
+  laminate.plies[k - 1] = Ply{set, angle};
+  laminate.z[k] = stored(double(laminate.set(set).thickness) + laminate.z[k - 1]);
+}
+
+void centre_faces(Laminate& laminate) {
+  const Real half = stored(laminate.z[laminate.ply_count] / 2.0);
+  for (int k = 0; k <= laminate.ply_count; ++k) {
+    laminate.z[k] = stored(double(laminate.z[k]) - half);
+  }
+}
+
+void material_dialogue(Console& console, Laminate& laminate, int capacity,
+                       const std::function<void(int)>& before_thickness) {
+  for (int i = 1;; ++i) {
+    console.write(kLaminaHeading, {i});
+    console.write("enter modulus in fiber direction...");
+    console.write("   (enter -1 to stop): ");
+    const Real e1 = console.read_real();
+    if (!(e1 >= 0)) return;
+    check_set_capacity(i, capacity);
+    MaterialSet& set = laminate.sets[i - 1];
+    set.e1 = e1;
+    read_moduli(console, kLowerCasePrompts, i, set);
+    if (before_thickness) before_thickness(i);
+    console.write(kLowerCasePrompts.thickness);
+    set.thickness = console.read_real();
+    laminate.set_count = i;
+  }
+}
+
+bool read_ply(Console& console, Laminate& laminate, int capacity) {
+  const int number = laminate.ply_count + 1;
+  console.write(kPlyPrompt, {number});
+  const int set = console.read_int();
+  if (set < 0) return false;
+  check_ply_capacity(number, capacity);
+  check_ply_set(laminate, number, set);
+  console.write("enter ply angle: ");
+  const Real angle = console.read_real();
+  add_ply(laminate, set, angle);
+  return true;
+}
+
+void layup_dialogue(Console& console, Laminate& laminate, int capacity,
+                    std::string_view heading, bool stop_at_capacity) {
+  console.write(heading);
+  console.write("   (use negative material set number to stop)");
+  while (!(stop_at_capacity && laminate.ply_count == capacity) &&
+         read_ply(console, laminate, capacity)) {
+  }
+  centre_faces(laminate);
+}
+
+}  // namespace plate

@@ -1,0 +1,54 @@
+#include "plate/response.h"
+
+#include "plate/fortran_format.h"
+#include "plate/ply.h"
+
+namespace plate {
+namespace {
+
+const Format kStrainReport(
+    "(/,' midplane strains:',/,/,3X,'eps-xx =',E12.4,/,3X,'eps-yy =',E12.4,/,3X,"
+    "'eps-xy =',E12.4,/,/,' rotations:',/,/,3X,'kappa-xx =',E12.4,/,3X,'kappa-yy= ',"
+    "E12.4,/,3X,'kappa-xy =',E12.4,/,/)");
+const Format kStressHeading(
+    "(/,' stresses:',/,2X,'ply',5X,'sigma-1',5X,'sigma-2',4X,'sigma-12',/)");
+const Format kPlyStressLine("(3X,I2,3E12.4)");
+
+}  // namespace
+
+Vector6 load_dialogue(Console& console) {
+  console.write_empty();
+  console.write("input tractions and moments...");
+  console.write_empty();
+  Vector6 loads;
+  const char* prompts[6] = {"   Nx: ", "   Ny: ", "  Nxy: ", "   Mx: ", "   My: ", "  Mxy: "};
+  for (int i = 0; i < 6; ++i) {
+    console.write(prompts[i]);
+    loads[i] = console.read_real();
+  }
+  return loads;
+}
+
+void write_strain_report(Console& console, const Vector6& e) {
+  console.write(kStrainReport, {e[0], e[1], e[2], e[3], e[4], e[5]});
+}
+
+void write_stress_heading(Console& console) { console.write(kStressHeading); }
+
+void write_ply_stresses(Console& console, int ply, const Vector3& s) {
+  console.write(kPlyStressLine, {ply, s[0], s[1], s[2]});
+}
+
+Vector3 ply_stresses(const Matrix3& q_bar, const Matrix3& t, const Vector3& eps0,
+                     const Vector3& kappa, Real z_mid, const Vector3& alpha, Real delta_t) {
+  const Vector3 sigma0 = product(q_bar, eps0);
+  const Vector3 sigma_k = product(q_bar, kappa);
+  const Vector3 sigma_t = product(q_bar, alpha);
+  Vector3 sigma_xy;
+  for (int i = 0; i < 3; ++i) {
+    sigma_xy[i] = stored(double(sigma_k[i]) * z_mid - double(sigma_t[i]) * delta_t + sigma0[i]);
+  }
+  return product(t, sigma_xy);
+}
+
+}  // namespace plate

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the project (installing missing Debian packages) and runs every test.
+# Usage: tools/run-tests.sh [sanitize]   (sanitize: AddressSanitizer + UBSan build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${1:-}" = sanitize ]; then
+  tools/setup.sh build-sanitize -DLAMINATE_SANITIZE=ON
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+else
+  tools/setup.sh build
+  ctest --test-dir build --output-on-failure -j "$(nproc)"
+fi
