@@ -87,6 +87,11 @@ void inverse_stress_transform(Real angle, Matrix3& t_inverse) {
   // clang-format on
 }
 
+Matrix3 transformed_compliance_inner_first(const Matrix3& s, const Matrix3& t,
+                                           const Matrix3& t_inverse) {
+  return product(kR, product(t_inverse, product(kRInverse, product(s, t))));
+}
+
 PlyMatrices ply_matrices(const MaterialSet& set, Real angle) {
   PlyMatrices p;
   ply_compliance(set, p.s);

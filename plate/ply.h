@@ -37,6 +37,12 @@ void inverse_stress_transform(Real angle, Matrix3& t_inverse);
 // The matrices of one ply as the elastic program forms them, left to right:
 // P1 = R T(-theta), P2 = P1 R^-1, P3 = P2 S, S-bar = P3 T(theta), and Q-bar = S-bar^-1
 // by the equation solver. P2 maps engineering strains from material to laminate axes.
+// S-bar = R (T(-theta) (R^-1 (S T(theta)))), the innermost product first: the
+// association of the programs that rebuild a ply's matrices on demand. Equal to the
+// left-to-right chain of ply_matrices to within rounding.
+Matrix3 transformed_compliance_inner_first(const Matrix3& s, const Matrix3& t,
+                                           const Matrix3& t_inverse);
+
 struct PlyMatrices {
   Matrix3 s, t, t_inverse, p2, s_bar, q_bar;
   int status;  // the solver's status for Q-bar: 1 inverted, 2 S-bar singular
