@@ -1,1 +1,143 @@
+#include "plate/console.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace plate {
+namespace {
+
+struct Session {
+  explicit Session(const std::string& input, LineBreaks breaks = LineBreaks::kInFront,
+                   bool shared = false)
+      : in(input), console(in, out, breaks, shared) {}
+  std::istringstream in;
+  std::ostringstream out;
+  Console console;
+};
+
+TEST(ConsoleOutput, LineBreakStandsInFrontOfEveryRecord) {
+  Session s("");
+  s.console.write("   (enter -1 to stop): ");
+  s.console.write_empty();
+  s.console.write(Format("(/,' stresses:',/)"));
+  EXPECT_EQ(s.out.str(), "\r\n   (enter -1 to stop): \r\n\r\n\r\nstresses:\r\n");
+}
+
+TEST(ConsoleOutput, FreeFormIntegersTakeElevenColumnsThenTwelve) {
+  Session s("");
+  s.console.write({"Material set ", 1, ": "});
+  s.console.write({"Material ", 10, ": "});
+  s.console.write({"a", -3, 4, "b"});
+  EXPECT_EQ(s.out.str(),
+            "\r\nMaterial set " "          1: "
+            "\r\nMaterial          10: "
+            "\r\na         -3           4b");
+}
+
+TEST(ConsoleOutput, StopAndCloseEndTheRun) {
+  Session s("");
+  s.console.write("   1   .1000E+01");
+  s.console.stop();
+  s.console.close();
+  EXPECT_EQ(s.out.str(), "\r\n   1   .1000E+01\r\nStop - Program terminated.\r\n\r\n");
+}
+
+TEST(ConsoleOutput, RedirectedLineOpenRuleBreaksBeforeEveryRecordButTheFirst) {
+  Session s("5\n", LineBreaks::kWhileLineOpen, /*shared=*/false);
+  s.console.write_empty();
+  s.console.write("input temperature difference: ");
+  EXPECT_FLOAT_EQ(s.console.read_real(), 5.0f);
+  s.console.write("next");
+  s.console.stop();
+  s.console.close();
+  EXPECT_EQ(s.out.str(),
+            "\r\ninput temperature difference: \r\nnext\r\nStop - Program terminated.\r\n\r\n");
+}
+
+TEST(ConsoleOutput, TerminalLineOpenRulePutsEachReplyBelowItsPrompt) {
+  Session s("5\n", LineBreaks::kWhileLineOpen, /*shared=*/true);
+  s.console.write_empty();
+  s.console.write("input temperature difference: ");
+  s.console.read_real();  // the terminal echoes "5" and the Enter after the break
+  s.console.write("next");
+  EXPECT_EQ(s.out.str(), "\r\ninput temperature difference: \r\nnext");
+}
+
+struct RealReadCase {
+  const char* name;
+  const char* input;
+  Real expected;
+};
+void PrintTo(const RealReadCase& c, std::ostream* os) { *os << c.name; }
+class RealReadTest : public testing::TestWithParam<RealReadCase> {};
+
+TEST_P(RealReadTest, ReadsOneValueFromAFreshLine) {
+  Session s(std::string(GetParam().input) + "\n7\n");
+  EXPECT_EQ(s.console.read_real(), GetParam().expected);
+  EXPECT_EQ(s.console.read_real(), 7.0f) << "the next read starts on a new line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RealReadTest,
+    testing::Values(RealReadCase{"Plain", "0.3", 0.3f},
+                    RealReadCase{"Integer", "45", 45.0f},
+                    RealReadCase{"Negative", "-1", -1.0f},
+                    RealReadCase{"ExponentNoPoint", "150e9", 1.5e11f},
+                    RealReadCase{"SignedExponent", "1.5E+11", 1.5e11f},
+                    RealReadCase{"DExponent", "1.5d-3", 1.5e-3f},
+                    RealReadCase{"LeadingPoint", ".5", 0.5f},
+                    RealReadCase{"TrailingPoint", "5.", 5.0f},
+                    RealReadCase{"PlusSign", "+2.5", 2.5f},
+                    RealReadCase{"CommaEndsValue", "150e9,2", 1.5e11f},
+                    RealReadCase{"SlashEndsValue", "3/4", 3.0f},
+                    RealReadCase{"BlankEndsValue", "  12.5  junk", 12.5f},
+                    RealReadCase{"TabEndsValue", "\t8\t9", 8.0f},
+                    RealReadCase{"BlankLinesSkipped", "\n   \n\t\n2", 2.0f},
+                    RealReadCase{"WindowsLineEnd", "4.25\r", 4.25f},
+                    RealReadCase{"NearestFloat", "0.1", 0.1f},
+                    RealReadCase{"UnderflowsToZero", "1e-50", 0.0f}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ConsoleInput, IntegerReads) {
+  Session s("1\n  -3 junk\n+12,5\n");
+  EXPECT_EQ(s.console.read_int(), 1);
+  EXPECT_EQ(s.console.read_int(), -3);
+  EXPECT_EQ(s.console.read_int(), 12);
+}
+
+TEST(ConsoleInput, UnreadableRepliesNameTheReplyAndThePrompt) {
+  const char* bad_reals[] = {"abc", "1.5.2", "1e", "e5", "-", ".", "2*5", ",", "/",
+                             "0x10", "inf", "nan", "1e39", "-4e38"};
+  for (const char* reply : bad_reals) {
+    Session s(std::string(reply) + "\n");
+    s.console.write("enter ply angle: ");
+    try {
+      s.console.read_real();
+      ADD_FAILURE() << "accepted \"" << reply << "\"";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("enter ply angle:"), std::string::npos) << e.what();
+    }
+  }
+  const char* bad_integers[] = {"1.5", "1e2", "x", "2147483648", "-2147483649", "+"};
+  for (const char* reply : bad_integers) {
+    Session s(std::string(reply) + "\n");
+    EXPECT_THROW(s.console.read_int(), InputError) << reply;
+  }
+}
+
+TEST(ConsoleInput, EndOfInputNamesTheWaitingPrompt) {
+  Session s("\n\n");
+  s.console.write("   Mxy: ");
+  try {
+    s.console.read_real();
+    FAIL() << "no error at the end of input";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("end of input"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Mxy:"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace plate

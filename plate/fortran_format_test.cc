@@ -1,1 +1,115 @@
+#include "plate/fortran_format.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace plate {
+namespace {
+
+struct ExponentCase {
+  const char* name;
+  Real value;
+  int width;
+  int digits;
+  char letter;
+  const char* expected;
+};
+
+void PrintTo(const ExponentCase& c, std::ostream* os) { *os << c.name; }
+
+class ExponentFieldTest : public testing::TestWithParam<ExponentCase> {};
+
+TEST_P(ExponentFieldTest, RendersExactValueRoundedToNearest) {
+  const ExponentCase& c = GetParam();
+  EXPECT_EQ(render_exponent(c.value, c.width, c.digits, c.letter), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ExponentFieldTest,
+    testing::Values(
+        ExponentCase{"Zero", 0.0f, 12, 4, 'E', "   .0000E+00"},
+        ExponentCase{"NegativeZeroShowsNoSign", -0.0f, 12, 4, 'E', "   .0000E+00"},
+        ExponentCase{"OneTenth", 0.1f, 12, 4, 'E', "   .1000E+00"},
+        ExponentCase{"RoundsUp", 123.46f, 12, 4, 'E', "   .1235E+03"},
+        ExponentCase{"Fifteen", 15.0f, 12, 4, 'E', "   .1500E+02"},
+        ExponentCase{"NegativeHasTwoBlanks", -0.25f, 12, 4, 'E', "  -.2500E+00"},
+        ExponentCase{"MinusOne", -1.0f, 12, 4, 'E', "  -.1000E+01"},
+        ExponentCase{"CarryIntoExponent", 99.996f, 12, 4, 'E', "   .1000E+03"},
+        ExponentCase{"DLetter", 15.0f, 12, 4, 'D', "   .1500D+02"},
+        // 0.15625 and 0.34375 are exact binary values halfway between two 4-digit
+        // results: ties go to the even digit.
+        ExponentCase{"ExactTieToEvenDown", 0.15625f, 12, 4, 'E', "   .1562E+00"},
+        ExponentCase{"ExactTieToEvenUp", 0.34375f, 12, 4, 'E', "   .3438E+00"},
+        // The typed text lies on a tie; the float's exact value lies just below or above
+        // it and decides (a tie of the text would go to the even digit instead).
+        ExponentCase{"ExactValueBelowTextTie", 1.2355f, 12, 4, 'E', "   .1235E+01"},
+        ExponentCase{"ExactValueAboveTextTie", 0.12345f, 12, 4, 'E', "   .1235E+00"},
+        ExponentCase{"SmallNegativeExponent", 1.0e-20f, 12, 4, 'E', "   .1000E-19"},
+        ExponentCase{"LargestFloat", std::numeric_limits<Real>::max(), 12, 4, 'E',
+                     "   .3403E+39"},
+        ExponentCase{"SmallestDenormal", std::numeric_limits<Real>::denorm_min(), 12, 4, 'E',
+                     "   .1401E-44"},
+        ExponentCase{"TooNarrowGivesAsterisks", -1.0f, 9, 4, 'E', "*********"},
+        ExponentCase{"InfinityGivesAsterisks", std::numeric_limits<Real>::infinity(), 12, 4,
+                     'E', "************"},
+        ExponentCase{"NanGivesAsterisks", std::numeric_limits<Real>::quiet_NaN(), 12, 4, 'E',
+                     "************"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(IntegerField, RightJustifiesOrFillsWithAsterisks) {
+  EXPECT_EQ(render_integer(1, 2), " 1");
+  EXPECT_EQ(render_integer(1, 3), "  1");
+  EXPECT_EQ(render_integer(50, 2), "50");
+  EXPECT_EQ(render_integer(-5, 2), "-5");
+  EXPECT_EQ(render_integer(-10, 2), "**");
+  EXPECT_EQ(render_integer(100, 2), "**");
+}
+
+TEST(Format, SlashesMakeEmptyRecordsAroundAHeading) {
+  const Format f("(/,' laminate stiffness matrix:',/)");
+  EXPECT_EQ(render_records(f, {}),
+            (std::vector<std::string>{"", " laminate stiffness matrix:", ""}));
+}
+
+TEST(Format, RepeatCountsBlanksAndBothExponentLetters) {
+  const Format f("(4X,3E12.4,2X,3D12.4)");
+  EXPECT_EQ(render_records(f, {1.0f, -2.0f, 0.0f, 3.0f, 0.5f, -0.125f}),
+            (std::vector<std::string>{"       .1000E+01  -.2000E+01   .0000E+00"
+                                      "     .3000D+01   .5000D+00  -.1250D+00"}));
+}
+
+TEST(Format, IntegerAndTextItems) {
+  const Format heading("(' assign properties for lamina type ',I2,'...',/)");
+  EXPECT_EQ(render_records(heading, {3}),
+            (std::vector<std::string>{" assign properties for lamina type  3...", ""}));
+  const Format prompt("(/,' enter material set number for ply number',I3,': ')");
+  EXPECT_EQ(render_records(prompt, {12}),
+            (std::vector<std::string>{"", " enter material set number for ply number 12: "}));
+}
+
+TEST(Format, DoubledQuoteStandsForOne) {
+  EXPECT_EQ(render_records(Format("(' it''s')"), {}), (std::vector<std::string>{" it's"}));
+}
+
+TEST(Format, StopsAtTheFirstNumericItemWithoutAValue) {
+  const Format f("(3X,'a =',E12.4,/,3X,'b =',E12.4)");
+  EXPECT_EQ(render_records(f, {1.0f}),
+            (std::vector<std::string>{"   a =   .1000E+01", "   b ="}));
+}
+
+TEST(Format, RejectsMalformedTextsAndMismatchedValues) {
+  EXPECT_THROW(Format("3X"), std::invalid_argument);
+  EXPECT_THROW(Format("(3X"), std::invalid_argument);
+  EXPECT_THROW(Format("('open)"), std::invalid_argument);
+  EXPECT_THROW(Format("(E12)"), std::invalid_argument);
+  EXPECT_THROW(Format("(F8.2)"), std::invalid_argument);
+  EXPECT_THROW(render_records(Format("(I2)"), {1.0f}), std::invalid_argument);
+  EXPECT_THROW(render_records(Format("(E12.4)"), {1}), std::invalid_argument);
+  EXPECT_THROW(render_records(Format("(I2)"), {1, 2}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace plate
