@@ -11,11 +11,20 @@ std::string describe_ply(const Laminate& laminate, int k) {
          ", angle " + angle + ")";
 }
 
+void refuse_singular_ply(const Laminate& laminate, int k) {
+  throw InputError("the compliance of " + describe_ply(laminate, k) +
+                   " cannot be inverted: it is singular (check the Poisson ratio against E1 "
+                   "and E2) or its determinant lies below the single-precision range (check "
+                   "the units of the moduli)");
+}
+
 void refuse_singular_laminate(const Laminate& laminate) {
-  std::string why = laminate.ply_count == 0
-                        ? "the layup has no plies"
-                        : "check for a zero total thickness or degenerate material constants";
-  throw InputError("the laminate stiffness matrix is singular and has no inverse (" + why + ")");
+  if (laminate.ply_count == 0) {
+    throw InputError("the laminate stiffness matrix cannot be inverted: the layup has no plies");
+  }
+  throw InputError("the laminate stiffness matrix cannot be inverted: it is singular (a zero "
+                   "total thickness or degenerate material constants) or its determinant lies "
+                   "below the single-precision range (check the units)");
 }
 
 }  // namespace plate

@@ -16,15 +16,17 @@ namespace plate {
 template <typename Range>
 void require_finite(const Range& values, const std::string& what) {
   if (!all_finite(values)) {
-    throw InputError(what + " leaves the single-precision range (about 3.4E+38); check the "
-                            "magnitudes and units of the input");
+    throw InputError(what + " would leave the single-precision range (about 3.4E+38); "
+                            "check the magnitudes and units of the input");
   }
 }
 
 // "ply 3 (material set 1, angle 45)": names a ply in messages.
 std::string describe_ply(const Laminate& laminate, int k);
 
-// The laminate stiffness matrix cannot be inverted.
+// A ply's compliance or the laminate stiffness matrix cannot be inverted: singular, or a
+// determinant below the single-precision range.
+[[noreturn]] void refuse_singular_ply(const Laminate& laminate, int k);
 [[noreturn]] void refuse_singular_laminate(const Laminate& laminate);
 
 }  // namespace plate

@@ -27,11 +27,7 @@ int run_plate(Console& console) {
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const PlyMatrices p = ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
     require_finite(p.s_bar, "the compliance of " + describe_ply(laminate, k));
-    if (p.status != kSolved) {
-      throw InputError("the compliance of " + describe_ply(laminate, k) +
-                       " is singular and has no inverse (check its Poisson ratio against "
-                       "E1 and E2)");
-    }
+    if (p.status != kSolved) refuse_singular_ply(laminate, k);
     require_finite(p.q_bar, "the stiffness of " + describe_ply(laminate, k));
     q_bars[k - 1] = p.q_bar;
     transforms[k - 1] = p.t;
