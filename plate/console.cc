@@ -53,6 +53,14 @@ bool is_integer_text(std::string_view s) {
   return true;
 }
 
+// A reply as it appears in a message: at most 40 characters, unprintable ones as '?'.
+std::string quoted(const std::string& reply) {
+  std::string shown;
+  for (char c : reply.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
+  if (reply.size() > 40) shown += "...";
+  return "\"" + shown + "\"";
+}
+
 }  // namespace
 
 Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
@@ -121,7 +129,7 @@ Real Console::read_real() {
   const char* expected = "a real number";
   std::string token = read_token(expected);
   if (!is_real_text(token)) {
-    throw InputError("reply \"" + token + "\" to \"" + last_prompt_ + "\" is not " + expected);
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ + "\" is not " + expected);
   }
   std::string text = token;
   for (char& c : text) {
@@ -131,7 +139,7 @@ Real Console::read_real() {
   errno = 0;
   Real value = std::strtof(text.c_str(), nullptr);
   if (!std::isfinite(value)) {
-    throw InputError("reply \"" + token + "\" to \"" + last_prompt_ +
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ +
                      "\" lies outside the single-precision range (about 3.4E+38)");
   }
   return value;
@@ -141,12 +149,12 @@ int Console::read_int() {
   const char* expected = "a whole number";
   std::string token = read_token(expected);
   if (!is_integer_text(token)) {
-    throw InputError("reply \"" + token + "\" to \"" + last_prompt_ + "\" is not " + expected);
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ + "\" is not " + expected);
   }
   errno = 0;
   long long value = std::strtoll(token.c_str(), nullptr, 10);
   if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-    throw InputError("reply \"" + token + "\" to \"" + last_prompt_ +
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ +
                      "\" lies outside the 32-bit integer range");
   }
   return static_cast<int>(value);

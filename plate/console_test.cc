@@ -127,6 +127,24 @@ TEST(ConsoleInput, UnreadableRepliesNameTheReplyAndThePrompt) {
   }
 }
 
+TEST(ConsoleInput, LongOrUnprintableRepliesAreShortenedInMessages) {
+  Session s(std::string(500, 'x') + "\x01\n");
+  try {
+    s.console.read_real();
+    FAIL() << "accepted";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"" + std::string(40, 'x') + "...\""), std::string::npos)
+        << e.what();
+  }
+  Session t(std::string("1\x02") + "\n");
+  try {
+    t.console.read_real();
+    FAIL() << "accepted";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"1?\""), std::string::npos) << e.what();
+  }
+}
+
 TEST(ConsoleInput, EndOfInputNamesTheWaitingPrompt) {
   Session s("\n\n");
   s.console.write("   Mxy: ");
