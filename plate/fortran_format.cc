@@ -13,15 +13,16 @@ namespace {
   throw std::invalid_argument("format " + std::string(text) + ": " + why);
 }
 
+// A count, width or digit count of at most three digits; -1 when none stands at `pos`.
 int read_number(std::string_view text, std::size_t& pos) {
   int n = 0;
-  bool any = false;
+  int digits = 0;
   while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+    if (++digits > 3) bad_format(text, "number of more than three digits");
     n = n * 10 + (text[pos] - '0');
     ++pos;
-    any = true;
   }
-  return any ? n : -1;
+  return digits > 0 ? n : -1;
 }
 
 std::string fit(std::string field, int width) {
@@ -158,9 +159,9 @@ std::string render_exponent(Real value, int width, int digits, char letter) {
   } else {
     // %.*e rounds the exact binary value correctly (ties to even): d.ddd...e±xx,
     // rearranged into .dddd with the exponent one higher.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(value));
-    std::string s(buf);
+    std::string s(static_cast<std::size_t>(digits) + 32, '\0');
+    s.resize(static_cast<std::size_t>(
+        std::snprintf(s.data(), s.size(), "%.*e", digits - 1, static_cast<double>(value))));
     bool negative = s[0] == '-';
     if (negative) s.erase(0, 1);
     std::size_t e = s.find('e');

@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "************"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(ExponentField, ManyDigits) {
+  EXPECT_EQ(render_exponent(1.5f, 60, 50), "     .15" + std::string(48, '0') + "E+01");
+  EXPECT_EQ(render_exponent(-1.0e-30f, 56, 456), std::string(56, '*'));
+}
+
 TEST(IntegerField, RightJustifiesOrFillsWithAsterisks) {
   EXPECT_EQ(render_integer(1, 2), " 1");
   EXPECT_EQ(render_integer(1, 3), "  1");

@@ -1,0 +1,37 @@
+// Fuzz target: format texts parsed and rendered with arbitrary reals and integers. A text
+// outside the notation is refused with std::invalid_argument; a rendered field never
+// exceeds its width and never shows inf or nan.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "plate/fortran_format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 8) return 0;
+  float value;
+  std::int32_t integer;
+  std::memcpy(&value, data, 4);
+  std::memcpy(&integer, data + 4, 4);
+  const std::string text(reinterpret_cast<const char*>(data) + 8, size - 8);
+  for (int width = 1; width <= 14; ++width) {
+    const std::string e = plate::render_exponent(value, width, 4);
+    if (static_cast<int>(e.size()) != width) std::abort();
+    if (e.find("inf") != std::string::npos || e.find("nan") != std::string::npos) std::abort();
+    if (static_cast<int>(plate::render_integer(integer, width).size()) != width) std::abort();
+  }
+  try {
+    const plate::Format format(text);
+    // Guard against huge repeat counts or blank runs exhausting memory.
+    if (format.items().size() > 4096) return 0;
+    std::size_t blanks = 0;
+    for (const auto& item : format.items()) blanks += static_cast<std::size_t>(item.width);
+    if (blanks > (1u << 20)) return 0;
+    plate::render_records(format, {value, value, value});
+    plate::render_records(format, {integer});
+  } catch (const std::invalid_argument&) {
+  }
+  return 0;
+}

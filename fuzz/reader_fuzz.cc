@@ -1,0 +1,29 @@
+// Fuzz target: free-form reads of reals and integers from arbitrary reply lines. Every
+// read either returns a finite value or raises the input error; nothing else may happen.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "plate/console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  for (int kind = 0; kind < 2; ++kind) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    plate::Console console(in, out);
+    try {
+      for (int i = 0; i < 64; ++i) {
+        if (kind == 0) {
+          if (!std::isfinite(console.read_real())) std::abort();
+        } else {
+          console.read_int();
+        }
+      }
+    } catch (const plate::InputError&) {
+    }
+  }
+  return 0;
+}
