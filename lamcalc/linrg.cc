@@ -50,12 +50,12 @@ LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
   if (n < 1 || lda < n || ldainv < n) return {LinrgStatus::kInvalidCall, 0};
   if (!finite_matrix(n, a, lda)) return {LinrgStatus::kNotFinite, 0};
 
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i <= n; ++i) at(ainv, ldainv, i, j) = at(a, lda, i, j);
-  }
   // The 1-norm needs no work array; it scales the condition estimate below.
   const Real anorm = LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', n, n, a, lda, nullptr);
   if (!std::isfinite(anorm)) return {LinrgStatus::kNotFinite, 0};
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) at(ainv, ldainv, i, j) = at(a, lda, i, j);
+  }
 
   try {
     std::pmr::vector<lapack_int> pivots(static_cast<std::size_t>(n), workspace);
