@@ -70,8 +70,8 @@ LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
     std::pmr::vector<Real> work(4 * static_cast<std::size_t>(n), workspace);
     std::pmr::vector<lapack_int> iwork(static_cast<std::size_t>(n), workspace);
     Real rcond = 0;
-    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, ainv, ldainv, anorm, &rcond,
-                               work.data(), iwork.data());
+    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, ainv, ldainv, anorm, &rcond, work.data(),
+                               iwork.data());
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
     // A failed estimate (info > 0: nan or overflow inside it) is no better than zero.
     if (info > 0 || !std::isfinite(rcond)) rcond = 0;
@@ -81,8 +81,8 @@ LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
     const lapack_int lwork = std::max<lapack_int>(n, static_cast<lapack_int>(optimal));
     work.resize(static_cast<std::size_t>(lwork));
-    info = LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), work.data(),
-                               lwork);
+    info =
+        LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), work.data(), lwork);
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
     if (info > 0) return {LinrgStatus::kSingular, 0};
     return {rcond <= kIllConditionedRcond ? LinrgStatus::kIllConditioned : LinrgStatus::kInverted,

@@ -45,24 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"WarningWithRcond",
                    {LinrgStatus::kIllConditioned, 2.24359e-08f},
                    6,
-                   {" ",
-                    " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
+                   {" ", " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
                     " ***          estimate of the reciprocal of its L1 condition number is "
                     "RCOND =",
                     " ***          2.243590E-08.  The inverse might not be accurate."}},
         ReportCase{"WarningWithZeroRcond",
                    {LinrgStatus::kIllConditioned, 0},
                    3,
-                   {" ",
-                    " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
+                   {" ", " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
                     " ***          estimate of the reciprocal of its L1 condition number is "
                     "RCOND =",
                     " ***          .000000E+00.  The inverse might not be accurate."}},
         ReportCase{"TerminalWorkspace",
                    {LinrgStatus::kNoWorkspace, 0},
                    6,
-                   {" ", " *** TERMINAL ERROR 2 from LINRG.  The required storage cannot be "
-                         "allocated.",
+                   {" ",
+                    " *** TERMINAL ERROR 2 from LINRG.  The required storage cannot be "
+                    "allocated.",
                     " ***          The workspace is based on N, where N = 6."}},
         ReportCase{"NoneForARegularMatrix", {LinrgStatus::kInverted, 0.5f}, 3, {}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -82,9 +81,8 @@ TEST_P(ReportLayoutTest, RecordsAndBreaks) {
     }
     if (i >= 1 && i + 1 < records.size()) {
       const std::string& next = records[i + 1];
-      const std::size_t word = next.find(' ', 14) == std::string::npos
-                                   ? next.size() - 14
-                                   : next.find(' ', 14) - 14;
+      const std::size_t word =
+          next.find(' ', 14) == std::string::npos ? next.size() - 14 : next.find(' ', 14) - 14;
       EXPECT_GT(records[i].size() + 1 + word, 78u) << "record " << i << " breaks too early";
     }
   }
@@ -152,8 +150,8 @@ void ExpectMatrixNear(const std::vector<double>& expected, const Real* actual, i
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
       const double e = expected[static_cast<std::size_t>((i - 1) + (j - 1) * n)];
-      EXPECT_NEAR(at(actual, ld, i, j), e, relative * scale) << "element (" << i << ", " << j
-                                                             << ")";
+      EXPECT_NEAR(at(actual, ld, i, j), e, relative * scale)
+          << "element (" << i << ", " << j << ")";
     }
   }
 }
@@ -301,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     Linrg, LinrgConditionTest,
     testing::Values(ConditionCase{"AboveTheThreshold", 2 * FLT_EPSILON, LinrgStatus::kInverted},
                     ConditionCase{"AtTheThreshold", FLT_EPSILON, LinrgStatus::kIllConditioned},
-                    ConditionCase{"JustAboveSingular", 2 * FLT_MIN,
-                                  LinrgStatus::kIllConditioned}),
+                    ConditionCase{"JustAboveSingular", 2 * FLT_MIN, LinrgStatus::kIllConditioned}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_P(LinrgConditionTest, WarnsAtOrBelowTheRelativeSpacingOfFloats) {
@@ -336,13 +333,13 @@ TEST(Linrg, RefusesCallsItCannotServeAndTouchesNothing) {
     const std::vector<Real>& a;
     LinrgStatus status;
   };
-  for (const Row& row : {Row{"OrderZero", 0, 2, 2, good, LinrgStatus::kInvalidCall},
-                         Row{"LdaBelowOrder", 2, 1, 2, good, LinrgStatus::kInvalidCall},
-                         Row{"LdainvBelowOrder", 2, 2, 1, good, LinrgStatus::kInvalidCall},
-                         Row{"Infinity", 2, 2, 2, with_inf, LinrgStatus::kNotFinite},
-                         Row{"NaN", 2, 2, 2, with_nan, LinrgStatus::kNotFinite},
-                         Row{"NormOverflows", 2, 2, 2, overflowing_norm,
-                             LinrgStatus::kNotFinite}}) {
+  for (const Row& row :
+       {Row{"OrderZero", 0, 2, 2, good, LinrgStatus::kInvalidCall},
+        Row{"LdaBelowOrder", 2, 1, 2, good, LinrgStatus::kInvalidCall},
+        Row{"LdainvBelowOrder", 2, 2, 1, good, LinrgStatus::kInvalidCall},
+        Row{"Infinity", 2, 2, 2, with_inf, LinrgStatus::kNotFinite},
+        Row{"NaN", 2, 2, 2, with_nan, LinrgStatus::kNotFinite},
+        Row{"NormOverflows", 2, 2, 2, overflowing_norm, LinrgStatus::kNotFinite}}) {
     std::vector<Real> ainv(4, -99.0f);
     EXPECT_EQ(linrg(row.n, row.a.data(), row.lda, ainv.data(), row.ldainv).status, row.status)
         << row.name;

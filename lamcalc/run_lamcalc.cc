@@ -52,8 +52,9 @@ void layup_dialogue(Console& console, Laminate& laminate) {
 std::optional<RunOutcome> report(Console& console, const LinrgResult& result, int n,
                                  const std::string& what, const std::string& why_singular) {
   if (result.status == LinrgStatus::kNotFinite) {
-    throw plate::InputError(what + " leaves the single-precision range (about 3.4E+38); "
-                                   "check the magnitudes and units of the input");
+    throw plate::InputError(what +
+                            " leaves the single-precision range (about 3.4E+38); "
+                            "check the magnitudes and units of the input");
   }
   if (result.status == LinrgStatus::kInvalidCall) {
     throw std::logic_error("LINRG called with an invalid order or leading dimension");
@@ -117,8 +118,8 @@ RunOutcome run_lamcalc(Console& console) {
     return *end;
   }
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(),
-                             6, true);
+  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+                             true);
 
   const Vector6 loads = plate::load_dialogue(console);
   // e = C N, each partial sum rounded.
