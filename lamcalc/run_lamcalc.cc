@@ -74,7 +74,8 @@ std::string ply_compliance_name(const Laminate& laminate, int k) {
   return "the compliance of " + plate::describe_ply(laminate, k);
 }
 
-constexpr const char* kWhySingularPly = "check its Poisson ratio against E1 and E2";
+constexpr const char* kWhySingularPly =
+    "check its Poisson ratio against E1 and E2, and the magnitudes of its moduli";
 
 }  // namespace
 
