@@ -1,0 +1,166 @@
+#include "lamcalc/linrg.h"
+
+#include <lapacke.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace lamcalc {
+namespace {
+
+using plate::at;
+
+// A pivot at or below the smallest normalised float counts as zero, and an estimated
+// reciprocal condition number at or below the relative spacing of floats as too
+// ill-conditioned to trust the inverse.
+constexpr Real kZeroPivot = FLT_MIN;                // 2^-126
+constexpr Real kIllConditionedRcond = FLT_EPSILON;  // 2^-23
+
+constexpr int kFirstWidth = 59;         // after " ERROR" in the first record
+constexpr int kContinuationWidth = 64;  // message characters of a continuation record
+
+bool finite_matrix(int n, const Real* a, int ld) {
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(at(a, ld, i, j))) return false;
+    }
+  }
+  return true;
+}
+
+std::string_view type_name(ErrorType type) {
+  switch (type) {
+    case ErrorType::kWarning:
+      return "WARNING";
+    case ErrorType::kFatal:
+      return "FATAL";
+    case ErrorType::kTerminal:
+      return "TERMINAL";
+  }
+  return {};
+}
+
+}  // namespace
+
+LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
+                  std::pmr::memory_resource* workspace) {
+  if (n < 1 || lda < n || ldainv < n) return {LinrgStatus::kInvalidCall, 0};
+  if (!finite_matrix(n, a, lda)) return {LinrgStatus::kNotFinite, 0};
+
+  // The 1-norm needs no work array; it scales the condition estimate below.
+  const Real anorm = LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', n, n, a, lda, nullptr);
+  if (!std::isfinite(anorm)) return {LinrgStatus::kNotFinite, 0};
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) at(ainv, ldainv, i, j) = at(a, lda, i, j);
+  }
+
+  try {
+    std::pmr::vector<lapack_int> pivots(static_cast<std::size_t>(n), workspace);
+    lapack_int info = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, ainv, ldainv, pivots.data());
+    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
+    // sgetrf flags only exact zeros; a pivot in the subnormal range is as useless.
+    for (int i = 1; i <= n; ++i) {
+      if (std::fabs(at(ainv, ldainv, i, i)) <= kZeroPivot) return {LinrgStatus::kSingular, 0};
+    }
+    if (!finite_matrix(n, ainv, ldainv)) return {LinrgStatus::kNotFinite, 0};
+
+    std::pmr::vector<Real> work(4 * static_cast<std::size_t>(n), workspace);
+    std::pmr::vector<lapack_int> iwork(static_cast<std::size_t>(n), workspace);
+    Real rcond = 0;
+    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, ainv, ldainv, anorm, &rcond, work.data(),
+                               iwork.data());
+    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
+    // A failed estimate (info > 0: nan or overflow inside it) is no better than zero.
+    if (info > 0 || !std::isfinite(rcond)) rcond = 0;
+
+    Real optimal = 0;
+    info = LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), &optimal, -1);
+    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
+    const lapack_int lwork = std::max<lapack_int>(n, static_cast<lapack_int>(optimal));
+    work.resize(static_cast<std::size_t>(lwork));
+    info =
+        LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), work.data(), lwork);
+    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
+    if (info > 0) return {LinrgStatus::kSingular, 0};
+    return {rcond <= kIllConditionedRcond ? LinrgStatus::kIllConditioned : LinrgStatus::kInverted,
+            rcond};
+  } catch (const std::bad_alloc&) {
+    return {LinrgStatus::kNoWorkspace, 0};
+  }
+}
+
+std::vector<std::string> library_report(ErrorType type, int code, std::string_view message) {
+  std::string head = " *** " + std::string(type_name(type));
+  head.resize(5 + 8, ' ');
+  head += " ERROR";
+  const std::string continuation = " ***" + std::string(10, ' ');
+
+  const std::string text = " " + std::to_string(code) + " from LINRG.  " + std::string(message);
+  std::vector<std::string> records{" "};
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const bool first = records.size() == 1;
+    const std::size_t width = first ? kFirstWidth : kContinuationWidth;
+    const std::string_view rest = std::string_view(text).substr(pos);
+    std::string_view piece = rest;
+    std::size_t next = rest.size();
+    if (rest.size() > width) {
+      // The last blank at or before `width` keeps the piece before it within the width;
+      // the blank that opens the first record's text is no place to break.
+      std::size_t blank = rest.rfind(' ', width);
+      if (blank == std::string_view::npos || (first && blank == 0)) blank = width;
+      piece = rest.substr(0, blank);
+      next = blank;
+      while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+      while (next < rest.size() && rest[next] == ' ') ++next;
+    }
+    records.push_back((first ? head : continuation) + std::string(piece));
+    pos += next;
+  }
+  return records;
+}
+
+std::string rcond_text(Real rcond) {
+  if (rcond == 0) return ".000000E+00";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6E", static_cast<double>(rcond));
+  return buf;
+}
+
+std::vector<std::string> linrg_report(const LinrgResult& result, int n) {
+  switch (result.status) {
+    case LinrgStatus::kIllConditioned:
+      return library_report(
+          ErrorType::kWarning, 1,
+          "The matrix is too ill-conditioned. An estimate of the reciprocal of its L1 "
+          "condition number is RCOND = " +
+              rcond_text(result.rcond) + ".  The inverse might not be accurate.");
+    case LinrgStatus::kSingular:
+      return library_report(
+          ErrorType::kFatal, 2,
+          "The input matrix is singular.  Some of the diagonal elements of the upper "
+          "triangular matrix U of the LU factorization are close to zero.");
+    case LinrgStatus::kNoWorkspace:
+      return library_report(ErrorType::kTerminal, 2,
+                            "The required storage cannot be allocated.  The workspace is "
+                            "based on N, where N = " +
+                                std::to_string(n) + ".");
+    case LinrgStatus::kInverted:
+    case LinrgStatus::kNotFinite:
+    case LinrgStatus::kInvalidCall:
+      break;
+  }
+  return {};
+}
+
+bool write_linrg_report(plate::Console& console, const LinrgResult& result, int n) {
+  for (const std::string& record : linrg_report(result, n)) {
+    console.write(std::string_view(record).substr(1));
+  }
+  return result.status == LinrgStatus::kSingular || result.status == LinrgStatus::kNoWorkspace;
+}
+
+}  // namespace lamcalc

@@ -1,0 +1,352 @@
+#include "lamcalc/linrg.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lamcalc {
+namespace {
+
+using plate::at;
+
+// ---------------------------------------------------------------------------------------
+// Report layout
+
+struct ReportCase {
+  const char* name;
+  LinrgResult result;
+  int n;
+  std::vector<std::string> records;  // each with its carriage-control blank
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportLayoutTest : public testing::TestWithParam<ReportCase> {};
+
+// The records written out by hand from the report texts: the first record holds at most
+// 59 characters after " ERROR", a continuation at most 64 after its 14-character lead,
+// each break at the last blank that fits.
+INSTANTIATE_TEST_SUITE_P(
+    Linrg, ReportLayoutTest,
+    testing::Values(
+        ReportCase{"FatalSingular",
+                   {LinrgStatus::kSingular, 0},
+                   6,
+                   {" ",
+                    " *** FATAL    ERROR 2 from LINRG.  The input matrix is singular.  Some of "
+                    "the",
+                    " ***          diagonal elements of the upper triangular matrix U of the LU",
+                    " ***          factorization are close to zero."}},
+        ReportCase{"WarningWithRcond",
+                   {LinrgStatus::kIllConditioned, 2.24359e-08f},
+                   6,
+                   {" ", " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
+                    " ***          estimate of the reciprocal of its L1 condition number is "
+                    "RCOND =",
+                    " ***          2.243590E-08.  The inverse might not be accurate."}},
+        ReportCase{"WarningWithZeroRcond",
+                   {LinrgStatus::kIllConditioned, 0},
+                   3,
+                   {" ", " *** WARNING  ERROR 1 from LINRG.  The matrix is too ill-conditioned. An",
+                    " ***          estimate of the reciprocal of its L1 condition number is "
+                    "RCOND =",
+                    " ***          .000000E+00.  The inverse might not be accurate."}},
+        ReportCase{"TerminalWorkspace",
+                   {LinrgStatus::kNoWorkspace, 0},
+                   6,
+                   {" ",
+                    " *** TERMINAL ERROR 2 from LINRG.  The required storage cannot be "
+                    "allocated.",
+                    " ***          The workspace is based on N, where N = 6."}},
+        ReportCase{"NoneForARegularMatrix", {LinrgStatus::kInverted, 0.5f}, 3, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(ReportLayoutTest, RecordsAndBreaks) {
+  const ReportCase& c = GetParam();
+  const std::vector<std::string> records = linrg_report(c.result, c.n);
+  EXPECT_EQ(records, c.records);
+
+  // The rules themselves, record by record: no record beyond 78 characters, and no break
+  // before a word that would still have fitted after one blank.
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_LE(records[i].size(), 78u) << "record " << i;
+    if (i >= 2) {
+      EXPECT_EQ(records[i].substr(0, 14), " ***          ") << "record " << i;
+      EXPECT_NE(records[i][14], ' ') << "record " << i;
+    }
+    if (i >= 1 && i + 1 < records.size()) {
+      const std::string& next = records[i + 1];
+      const std::size_t word =
+          next.find(' ', 14) == std::string::npos ? next.size() - 14 : next.find(' ', 14) - 14;
+      EXPECT_GT(records[i].size() + 1 + word, 78u) << "record " << i << " breaks too early";
+    }
+  }
+}
+
+struct RcondCase {
+  const char* name;
+  Real rcond;
+  const char* text;
+};
+
+class RcondTextTest : public testing::TestWithParam<RcondCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Linrg, RcondTextTest,
+                         testing::Values(RcondCase{"Zero", 0.0f, ".000000E+00"},
+                                         RcondCase{"Threshold", FLT_EPSILON, "1.192093E-07"},
+                                         RcondCase{"SmallestNormal", FLT_MIN, "1.175494E-38"},
+                                         RcondCase{"RoundsUp", 9.9999997e-9f, "1.000000E-08"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(RcondTextTest, OneDigitBeforeThePoint) {
+  EXPECT_EQ(rcond_text(GetParam().rcond), GetParam().text);
+}
+
+TEST(LinrgReport, WrittenAsRecordsAndTellsWhetherTheRunEnds) {
+  struct Row {
+    LinrgResult result;
+    bool ends;
+    const char* first_line;
+  };
+  for (const Row& row : {Row{{LinrgStatus::kSingular, 0}, true, "*** FATAL    ERROR 2"},
+                         Row{{LinrgStatus::kNoWorkspace, 0}, true, "*** TERMINAL ERROR 2"},
+                         Row{{LinrgStatus::kIllConditioned, 1e-9f}, false, "*** WARNING  ERROR 1"},
+                         Row{{LinrgStatus::kInverted, 1}, false, nullptr}}) {
+    std::istringstream in;
+    std::ostringstream out;
+    plate::Console console(in, out);
+    EXPECT_EQ(write_linrg_report(console, row.result, 6), row.ends);
+    if (row.first_line == nullptr) {
+      EXPECT_EQ(out.str(), "");
+    } else {
+      // An empty record, then the report's first line, each after its line break.
+      EXPECT_EQ(out.str().substr(0, 24), std::string("\r\n\r\n") + row.first_line);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The inversion
+
+// Builds a column-major matrix with leading dimension ld from its rows.
+std::vector<Real> from_rows(int ld, const std::vector<std::vector<Real>>& rows) {
+  const int n = static_cast<int>(rows.size());
+  std::vector<Real> a(static_cast<std::size_t>(ld * n), -99.0f);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) at(a.data(), ld, i, j) = rows[i - 1][j - 1];
+  }
+  return a;
+}
+
+void ExpectMatrixNear(const std::vector<double>& expected, const Real* actual, int n, int ld,
+                      double relative) {
+  double scale = 0;
+  for (double v : expected) scale = std::max(scale, std::fabs(v));
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      const double e = expected[static_cast<std::size_t>((i - 1) + (j - 1) * n)];
+      EXPECT_NEAR(at(actual, ld, i, j), e, relative * scale)
+          << "element (" << i << ", " << j << ")";
+    }
+  }
+}
+
+// An independent inverse in double precision: Gauss-Jordan with partial pivoting.
+std::vector<double> double_inverse(int n, const Real* a, int lda) {
+  std::vector<double> m(static_cast<std::size_t>(n * 2 * n), 0.0);
+  auto e = [&](int i, int j) -> double& { return m[static_cast<std::size_t>(i * 2 * n + j)]; };
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) e(i, j) = at(a, lda, i + 1, j + 1);
+    e(i, n + i) = 1;
+  }
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i) {
+      if (std::fabs(e(i, k)) > std::fabs(e(p, k))) p = i;
+    }
+    for (int j = 0; j < 2 * n; ++j) std::swap(e(k, j), e(p, j));
+    const double pivot = e(k, k);
+    for (int j = 0; j < 2 * n; ++j) e(k, j) /= pivot;
+    for (int i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const double f = e(i, k);
+      for (int j = 0; j < 2 * n; ++j) e(i, j) -= f * e(k, j);
+    }
+  }
+  std::vector<double> inverse(static_cast<std::size_t>(n * n));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) inverse[static_cast<std::size_t>(i + j * n)] = e(i, n + j);
+  }
+  return inverse;
+}
+
+TEST(Linrg, IdentityReturnsItselfWithoutAReport) {
+  const std::vector<Real> a = from_rows(3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  std::vector<Real> ainv(9);
+  const LinrgResult r = linrg(3, a.data(), 3, ainv.data(), 3);
+  EXPECT_EQ(r.status, LinrgStatus::kInverted);
+  EXPECT_FLOAT_EQ(r.rcond, 1.0f);
+  EXPECT_EQ(ainv, a);
+  EXPECT_TRUE(linrg_report(r, 3).empty());
+}
+
+struct InverseCase {
+  const char* name;
+  int ld;
+  std::vector<std::vector<Real>> rows;
+  std::vector<std::vector<Real>> inverse_rows;  // the exact inverse
+};
+
+void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
+
+class LinrgInverseTest : public testing::TestWithParam<InverseCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Linrg, LinrgInverseTest,
+    testing::Values(InverseCase{"Symmetric", 2, {{2, 1}, {1, 3}}, {{0.6f, -0.2f}, {-0.2f, 0.4f}}},
+                    InverseCase{"RowInterchange", 2, {{0, 1}, {1, 0}}, {{0, 1}, {1, 0}}},
+                    InverseCase{"LowerTriangular", 2, {{1, 0}, {-1, 1}}, {{1, 0}, {1, 1}}},
+                    InverseCase{"LeadingDimensionsAboveOrder",
+                                5,
+                                {{4, 0, 0}, {0, 0, 2}, {0, -8, 0}},
+                                {{0.25f, 0, 0}, {0, 0, -0.125f}, {0, 0.5f, 0}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(LinrgInverseTest, InvertsAndLeavesTheMatrixUnchanged) {
+  const InverseCase& c = GetParam();
+  const int n = static_cast<int>(c.rows.size());
+  const std::vector<Real> a = from_rows(c.ld, c.rows);
+  const std::vector<Real> a_before = a;
+  std::vector<Real> ainv(static_cast<std::size_t>(c.ld * n), -99.0f);
+  const LinrgResult r = linrg(n, a.data(), c.ld, ainv.data(), c.ld);
+  EXPECT_EQ(r.status, LinrgStatus::kInverted);
+  EXPECT_EQ(a, a_before);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      EXPECT_NEAR(at(ainv.data(), c.ld, i, j), c.inverse_rows[i - 1][j - 1], 1e-7)
+          << "element (" << i << ", " << j << ")";
+    }
+    // Rows beyond the order stay untouched.
+    for (int i2 = n + 1; i2 <= c.ld; ++i2) EXPECT_EQ(at(ainv.data(), c.ld, i2, i), -99.0f);
+  }
+}
+
+TEST(Linrg, AgreesWithADoublePrecisionInverse) {
+  // A general unsymmetric 6 x 6 matrix with entries over six orders of magnitude, in the
+  // way of a laminate stiffness matrix (rows scaled very differently).
+  const std::vector<Real> a = from_rows(6, {{1.5e5f, 3.3e4f, 2.1e3f, -1.2e3f, 5.0e2f, 7.0f},
+                                            {3.1e4f, 1.4e5f, -9.0e2f, 4.0e2f, -2.5e3f, 1.0e2f},
+                                            {2.0e3f, -8.0e2f, 4.1e4f, 3.0e1f, 6.0e1f, -5.0e2f},
+                                            {-1.1e3f, 3.9e2f, 2.0e1f, 8.3e4f, 2.5e4f, 3.3e3f},
+                                            {4.8e2f, -2.6e3f, 5.5e1f, 2.4e4f, 6.9e4f, 3.2e3f},
+                                            {9.0f, 1.1e2f, -4.9e2f, 3.4e3f, 3.1e3f, 2.9e4f}});
+  std::vector<Real> ainv(36);
+  const LinrgResult r = linrg(6, a.data(), 6, ainv.data(), 6);
+  EXPECT_EQ(r.status, LinrgStatus::kInverted);
+  EXPECT_GT(r.rcond, 1e-3f);
+  ExpectMatrixNear(double_inverse(6, a.data(), 6), ainv.data(), 6, 6, 1e-5);
+}
+
+struct SingularCase {
+  const char* name;
+  std::vector<std::vector<Real>> rows;
+};
+
+void PrintTo(const SingularCase& c, std::ostream* os) { *os << c.name; }
+
+class LinrgSingularTest : public testing::TestWithParam<SingularCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Linrg, LinrgSingularTest,
+    testing::Values(SingularCase{"DependentRows", {{1, 2}, {2, 4}}},
+                    SingularCase{"AllZero",
+                                 {{0, 0, 0, 0, 0, 0},
+                                  {0, 0, 0, 0, 0, 0},
+                                  {0, 0, 0, 0, 0, 0},
+                                  {0, 0, 0, 0, 0, 0},
+                                  {0, 0, 0, 0, 0, 0},
+                                  {0, 0, 0, 0, 0, 0}}},
+                    // nu12 = 1 in an isotropic compliance: U(2,2) = 1 - 1 = 0 exactly.
+                    SingularCase{"IsotropicPoissonRatioOne", {{1, -1, 0}, {-1, 1, 0}, {0, 0, 4}}},
+                    SingularCase{"SubnormalPivot", {{1, 0}, {0, 1e-39f}}},
+                    SingularCase{"PivotAtSmallestNormal", {{1, 0}, {0, FLT_MIN}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(LinrgSingularTest, ReportsAZeroPivot) {
+  const int n = static_cast<int>(GetParam().rows.size());
+  const std::vector<Real> a = from_rows(n, GetParam().rows);
+  std::vector<Real> ainv(static_cast<std::size_t>(n * n));
+  const LinrgResult r = linrg(n, a.data(), n, ainv.data(), n);
+  EXPECT_EQ(r.status, LinrgStatus::kSingular);
+}
+
+struct ConditionCase {
+  const char* name;
+  Real small;  // A = diag(1, small): RCOND = small exactly
+  LinrgStatus status;
+};
+
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
+
+class LinrgConditionTest : public testing::TestWithParam<ConditionCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Linrg, LinrgConditionTest,
+    testing::Values(ConditionCase{"AboveTheThreshold", 2 * FLT_EPSILON, LinrgStatus::kInverted},
+                    ConditionCase{"AtTheThreshold", FLT_EPSILON, LinrgStatus::kIllConditioned},
+                    ConditionCase{"JustAboveSingular", 2 * FLT_MIN, LinrgStatus::kIllConditioned}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(LinrgConditionTest, WarnsAtOrBelowTheRelativeSpacingOfFloats) {
+  const ConditionCase& c = GetParam();
+  const std::vector<Real> a = from_rows(2, {{1, 0}, {0, c.small}});
+  std::vector<Real> ainv(4);
+  const LinrgResult r = linrg(2, a.data(), 2, ainv.data(), 2);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_FLOAT_EQ(r.rcond, c.small);
+  // The inverse is still formed after a warning.
+  EXPECT_FLOAT_EQ(at(ainv.data(), 2, 2, 2), 1.0f / c.small);
+  EXPECT_FLOAT_EQ(at(ainv.data(), 2, 1, 1), 1.0f);
+}
+
+TEST(Linrg, MissingWorkStorageIsReportedNotThrown) {
+  const std::vector<Real> a = from_rows(3, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
+  std::vector<Real> ainv(9);
+  const LinrgResult r = linrg(3, a.data(), 3, ainv.data(), 3, std::pmr::null_memory_resource());
+  EXPECT_EQ(r.status, LinrgStatus::kNoWorkspace);
+}
+
+TEST(Linrg, RefusesCallsItCannotServeAndTouchesNothing) {
+  const Real inf = std::numeric_limits<Real>::infinity();
+  const std::vector<Real> good = from_rows(2, {{1, 0}, {0, 1}});
+  const std::vector<Real> with_inf = from_rows(2, {{1, inf}, {0, 1}});
+  const std::vector<Real> with_nan = from_rows(2, {{1, 0}, {std::nanf(""), 1}});
+  const std::vector<Real> overflowing_norm = from_rows(2, {{FLT_MAX, 0}, {FLT_MAX, 1}});
+  struct Row {
+    const char* name;
+    int n, lda, ldainv;
+    const std::vector<Real>& a;
+    LinrgStatus status;
+  };
+  for (const Row& row :
+       {Row{"OrderZero", 0, 2, 2, good, LinrgStatus::kInvalidCall},
+        Row{"LdaBelowOrder", 2, 1, 2, good, LinrgStatus::kInvalidCall},
+        Row{"LdainvBelowOrder", 2, 2, 1, good, LinrgStatus::kInvalidCall},
+        Row{"Infinity", 2, 2, 2, with_inf, LinrgStatus::kNotFinite},
+        Row{"NaN", 2, 2, 2, with_nan, LinrgStatus::kNotFinite},
+        Row{"NormOverflows", 2, 2, 2, overflowing_norm, LinrgStatus::kNotFinite}}) {
+    std::vector<Real> ainv(4, -99.0f);
+    EXPECT_EQ(linrg(row.n, row.a.data(), row.lda, ainv.data(), row.ldainv).status, row.status)
+        << row.name;
+    EXPECT_EQ(ainv, std::vector<Real>(4, -99.0f)) << row.name;
+    EXPECT_TRUE(linrg_report({row.status, 0}, 2).empty()) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace lamcalc

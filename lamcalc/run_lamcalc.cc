@@ -1,0 +1,152 @@
+#include "lamcalc/run_lamcalc.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "plate/analysis_checks.h"
+#include "plate/assembly.h"
+#include "plate/fortran_format.h"
+#include "plate/ply.h"
+#include "plate/response.h"
+
+namespace lamcalc {
+namespace {
+
+using plate::Console;
+using plate::Laminate;
+using plate::Matrix3;
+using plate::Matrix6;
+using plate::Vector3;
+using plate::Vector6;
+
+// Both matrix reports print all six columns with E exponents.
+const plate::Format kMatrixRow("(4X,3E12.4,2X,3E12.4)");
+
+void material_dialogue(Console& console, Laminate& laminate) {
+  for (int i = 1; i <= kLamcalcCapacity.sets; ++i) {
+    console.write({"Material ", i, ": "});
+    console.write("Enter modulus in fiber direction (-1 to stop): ");
+    const Real e1 = console.read_real();
+    if (!(e1 >= 0)) return;
+    plate::MaterialSet& set = laminate.sets[i - 1];
+    set.e1 = e1;
+    plate::read_moduli(console, plate::kCapitalisedPrompts, i, set);
+    console.write(plate::kCapitalisedPrompts.thickness);
+    set.thickness = console.read_real();
+    laminate.set_count = i;
+  }
+}
+
+void layup_dialogue(Console& console, Laminate& laminate) {
+  while (laminate.ply_count < kLamcalcCapacity.plies) {
+    console.write("Define layup sequence, starting at bottom...");
+    console.write("   (use negative material set number to stop)");
+    if (!plate::read_ply(console, laminate, kLamcalcCapacity.plies)) break;
+  }
+  plate::centre_faces(laminate);
+}
+
+// Writes the library's report on an inversion of `what` (order n). Refuses (InputError)
+// a matrix that leaves the single-precision range. After a FATAL or TERMINAL report
+// writes the stop, closes the console and returns the outcome that ends the run.
+std::optional<RunOutcome> report(Console& console, const LinrgResult& result, int n,
+                                 const std::string& what, const std::string& why_singular) {
+  if (result.status == LinrgStatus::kNotFinite) {
+    throw plate::InputError(what +
+                            " leaves the single-precision range (about 3.4E+38); "
+                            "check the magnitudes and units of the input");
+  }
+  if (result.status == LinrgStatus::kInvalidCall) {
+    throw std::logic_error("LINRG called with an invalid order or leading dimension");
+  }
+  if (!write_linrg_report(console, result, n)) return std::nullopt;
+  console.stop();
+  console.close();
+  if (result.status == LinrgStatus::kNoWorkspace) {
+    return RunOutcome{kLibraryStopStatus, "LINRG could not obtain its work storage to invert " +
+                                              what + "; the run stopped"};
+  }
+  return RunOutcome{kLibraryStopStatus,
+                    what + " is singular (" + why_singular + "); the run stopped"};
+}
+
+std::string ply_compliance_name(const Laminate& laminate, int k) {
+  return "the compliance of " + plate::describe_ply(laminate, k);
+}
+
+constexpr const char* kWhySingularPly =
+    "check its Poisson ratio against E1 and E2, and the magnitudes of its moduli";
+
+}  // namespace
+
+LinrgResult ply_stiffness_bar(const Laminate& laminate, int k, PlyWork& work, Matrix3& q_bar) {
+  const plate::Ply& ply = laminate.ply(k);
+  plate::stress_transform(ply.angle, work.t);
+  plate::inverse_stress_transform(ply.angle, work.t_inverse);
+  plate::ply_compliance(laminate.set(ply.set), work.s);
+  work.s_bar = plate::transformed_compliance_inner_first(work.s, work.t, work.t_inverse);
+  return linrg(3, work.s_bar.data(), 3, q_bar.data(), 3);
+}
+
+RunOutcome run_lamcalc(Console& console) {
+  Laminate laminate;
+  material_dialogue(console, laminate);
+  layup_dialogue(console, laminate);
+  const int n = laminate.ply_count;
+
+  PlyWork work;
+  Matrix3 q_bar;
+  Matrix6 abd{};
+  for (int k = 1; k <= n; ++k) {
+    const plate::PlyWeights w =
+        plate::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
+    const LinrgResult r = ply_stiffness_bar(laminate, k, work, q_bar);
+    if (auto end = report(console, r, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
+      return *end;
+    }
+    plate::require_finite(q_bar, "the stiffness of " + plate::describe_ply(laminate, k));
+    plate::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
+  }
+  plate::require_finite(abd, "the laminate stiffness matrix");
+  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, abd.data(), 6, true);
+
+  Matrix6 compliance;
+  const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6);
+  if (auto end = report(console, r, 6, "the laminate stiffness matrix",
+                        n == 0 ? "the layup has no plies"
+                               : "check for a zero total thickness or degenerate material "
+                                 "constants")) {
+    return *end;
+  }
+  plate::require_finite(compliance, "the laminate compliance matrix");
+  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+                             true);
+
+  const Vector6 loads = plate::load_dialogue(console);
+  // e = C N, each partial sum rounded.
+  Vector6 strains;
+  plate::matrix_product(6, 6, 6, 6, 6, 1, compliance.data(), loads.data(), strains.data());
+  plate::require_finite(strains, "the midplane strains and curvatures");
+  plate::write_strain_report(console, strains);
+
+  plate::write_stress_heading(console);
+  const Vector3 eps0{strains[0], strains[1], strains[2]};
+  const Vector3 kappa{strains[3], strains[4], strains[5]};
+  for (int k = 1; k <= n; ++k) {
+    const Real z_mid = laminate.z_mid(k);
+    const LinrgResult rk = ply_stiffness_bar(laminate, k, work, q_bar);
+    if (auto end = report(console, rk, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
+      return *end;
+    }
+    const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, z_mid);
+    plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    plate::write_ply_stresses(console, k, stresses);
+  }
+
+  console.write("Enter any number to exit program (screen will vanish): ");
+  console.read_int();
+  console.close();
+  return {};
+}
+
+}  // namespace lamcalc
