@@ -54,12 +54,18 @@ void require_inverted(int status, const Laminate& laminate, int k, const char* w
   if (status == kInverted) return;
   const std::string matrix = std::string("the compliance ") + which + " of " +
                              plate::describe_ply(laminate, k);
-  if (status == kComplianceOutOfRange) {
-    throw InputError(matrix +
-                     " leaves the single-precision range (about 3.4E+38); check the "
-                     "magnitudes and units of its moduli");
+  switch (status) {
+    case kComplianceOutOfRange:
+      throw InputError(matrix +
+                       " leaves the single-precision range (about 3.4E+38); check the "
+                       "magnitudes and units of its moduli");
+    case kInverseOutOfRange:
+      throw InputError(matrix +
+                       " is singular: its inverse leaves the single-precision range (check "
+                       "its Poisson ratio against E1 and E2)");
+    default:
+      throw InputError(matrix + " has a zero row and cannot be inverted");
   }
-  throw InputError(matrix + " has a zero row and cannot be inverted");
 }
 
 Matrix3 ply_stiffness_bar_checked(const Laminate& laminate, int k, PlyWork& work,
@@ -68,7 +74,6 @@ Matrix3 ply_stiffness_bar_checked(const Laminate& laminate, int k, PlyWork& work
   Matrix3 q_bar;
   ply_stiffness_bar(status, laminate, k, work, q_bar, pause);
   require_inverted(status, laminate, k, "S-bar");
-  plate::require_finite(q_bar, "the stiffness of " + plate::describe_ply(laminate, k));
   return q_bar;
 }
 

@@ -15,6 +15,7 @@ void invert_compliance(int& status, const Matrix3& compliance, Matrix3& stiffnes
     return;
   }
   invert_matrix(status, compliance.data(), 3, 3, stiffness.data(), pause);
+  if (status == kInverted && !plate::all_finite(stiffness)) status = kInverseOutOfRange;
 }
 
 }  // namespace

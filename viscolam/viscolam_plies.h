@@ -18,10 +18,12 @@ struct PlyWork {
 };
 
 // status of the ply routines: kInverted (1) or kZeroRow (2, the pause was held) from
-// invert_matrix, or kComplianceOutOfRange: the compliance to be inverted holds inf or nan
-// (a modulus so small that its reciprocal leaves the single-precision range), and it was
-// not inverted.
+// invert_matrix; kComplianceOutOfRange: the compliance holds inf or nan (a modulus so
+// small that its reciprocal leaves the single-precision range) and was not inverted;
+// kInverseOutOfRange: the inverse holds inf or nan, the compliance being singular
+// without a zero row (nu12^2 = E1 / E2), whose zero pivot the inversion replaced.
 constexpr int kComplianceOutOfRange = 4;
+constexpr int kInverseOutOfRange = 5;
 
 // Q-bar of ply k of `laminate`: fills work.t, work.t_inverse and work.s, in this order,
 // then work.s_bar, and inverts S-bar into q_bar. The ply's set must be defined with
