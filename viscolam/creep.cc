@@ -32,8 +32,8 @@ void TimeGrid::advance() {
   t_ = stored(double(t_) * kQuarterDecade);
 }
 
-void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt,
-                CreepState& state, PlyWork& work, const SingularPause& pause) {
+void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
+                PlyWork& work, const SingularPause& pause) {
   const plate::Laminate& lam = model.laminate;
   const Vector6& s = model.strains;
   const Vector3 eps0{s[0], s[1], s[2]}, kappa{s[3], s[4], s[5]};

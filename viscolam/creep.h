@@ -65,8 +65,8 @@ struct CreepModel {
 // y2 = (1 - f) sigma-2 c / E2 + f y2, y3 = (1 - f) sigma-12 c / G12 + f y3; the creep
 // strains' force and moment resultants are summed, and X = compliance * resultants.
 // status: kInverted, or that of ply_stiffness for `failed_ply`, the step left unfinished.
-void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt,
-                CreepState& state, PlyWork& work, const SingularPause& pause);
+void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
+                PlyWork& work, const SingularPause& pause);
 
 }  // namespace viscolam
 

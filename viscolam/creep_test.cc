@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, TimeGridTest,
 // A laminate, its compliance and elastic strains, and the creep history it gives.
 class CreepHistory {
  public:
-  CreepHistory(const plate::Laminate& lam, const CreepFractions& creep,
-               const plate::Vector6& loads, Real tau)
+  CreepHistory(const plate::Laminate& lam, const CreepFractions& creep, const plate::Vector6& loads,
+               Real tau)
       : lam_(lam), creep_(creep), tau_(tau) {
     plate::Matrix6 stiffness{};
     PlyWork work;
@@ -59,8 +59,7 @@ class CreepHistory {
       Matrix3 q_bar;
       ply_stiffness_bar(status, lam, k, work, q_bar, io_.pause());
       plate::assemble_ply_unrounded_coupling(
-          q_bar, plate::ply_weights_by_powers(lam.z_bottom(k), lam.z_top(k)),
-          stiffness.data(), 6);
+          q_bar, plate::ply_weights_by_powers(lam.z_bottom(k), lam.z_top(k)), stiffness.data(), 6);
     }
     invert_matrix(status, stiffness.data(), 6, 6, compliance_.data(), io_.pause());
     plate::matrix_product(6, 6, 6, 6, 6, 1, compliance_.data(), loads.data(), strains_.data());

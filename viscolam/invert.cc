@@ -45,8 +45,7 @@ void singular_matrix_pause(const SingularPause& pause) {
   pause.interpreter.run(reply);
 }
 
-void lu_decompose(int& status, Real* a, int n, int np, int* pivots,
-                  const SingularPause& pause) {
+void lu_decompose(int& status, Real* a, int n, int np, int* pivots, const SingularPause& pause) {
   if (n < 1 || n > np || n > kMaxInvertOrder) {
     status = kInvalidOrder;
     return;
@@ -123,8 +122,7 @@ void lu_back_substitute(const Real* a, int n, int np, const int* pivots, Real* b
   }
 }
 
-void invert_matrix(int& status, const Real* a, int n, int np, Real* y,
-                   const SingularPause& pause) {
+void invert_matrix(int& status, const Real* a, int n, int np, Real* y, const SingularPause& pause) {
   if (n < 1 || n > np || n > kMaxInvertOrder) {
     status = kInvalidOrder;
     return;

@@ -63,8 +63,7 @@ enum InvertStatus { kInverted = 1, kZeroRow = 2, kInvalidOrder = 3 };
 // (a singular matrix without a zero row) is replaced by 1.0e-20 without a message, so the
 // solves go on and give very large values. A zero row holds the pause and stops with
 // status 2, `a` partly scaled and unfactored.
-void lu_decompose(int& status, Real* a, int n, int np, int* pivots,
-                  const SingularPause& pause);
+void lu_decompose(int& status, Real* a, int n, int np, int* pivots, const SingularPause& pause);
 
 // Solves (LU) x = P b in place in the n-vector b, with `a` and `pivots` as lu_decompose
 // left them. Leading zeros of the permuted right-hand side are skipped.
@@ -73,8 +72,7 @@ void lu_back_substitute(const Real* a, int n, int np, const int* pivots, Real* b
 // y = a^-1 on the leading n x n blocks of the column-major np x np matrices `a` (left
 // unchanged) and `y` (entries outside the block untouched). Works on a copy of `a`.
 // status as lu_decompose; with status 2 the block of y holds the identity.
-void invert_matrix(int& status, const Real* a, int n, int np, Real* y,
-                   const SingularPause& pause);
+void invert_matrix(int& status, const Real* a, int n, int np, Real* y, const SingularPause& pause);
 
 }  // namespace viscolam
 

@@ -91,8 +91,8 @@ TEST(InvertMatrix, WorksOnTheLeadingBlockOnly) {
 TEST(InvertMatrix, GeneralMatrixTimesInverseIsIdentity) {
   StringConsole io;
   // Non-symmetric, with rows of very different size, so the row scaling decides pivots.
-  const std::vector<Real> a = from_rows(
-      4, {0.5f, 3e4f, -2, 1, 2e-3f, 1e-3f, 4e-3f, -1e-3f, 7, -1, 0, 2, 1, 2, 3, 4});
+  const std::vector<Real> a =
+      from_rows(4, {0.5f, 3e4f, -2, 1, 2e-3f, 1e-3f, 4e-3f, -1e-3f, 7, -1, 0, 2, 1, 2, 3, 4});
   std::vector<Real> y(16);
   int status = 0;
   invert_matrix(status, a.data(), 4, 4, y.data(), io.pause());
@@ -184,22 +184,21 @@ TEST_P(SingularPauseTest, ZeroRowPausesAndHandsANonEmptyReplyToTheInterpreter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SingularPauseTest,
-    testing::Values(
-        PauseCase{"EmptyReplyContinues", "\nnext line\n", {}},
-        PauseCase{"BlanksAndTabsAreEmpty", " \t  \r\nnext line\n", {}},
-        PauseCase{"EndOfInputContinues", "", {}},
-        PauseCase{"TrailingBlanksDropped", "  echo hi \t \nnext line\n", {"  echo hi"}},
-        PauseCase{"First128CharactersCount",
-                  std::string(127, 'x') + "  yyy\nnext line\n", {std::string(127, 'x')}}),
+    testing::Values(PauseCase{"EmptyReplyContinues", "\nnext line\n", {}},
+                    PauseCase{"BlanksAndTabsAreEmpty", " \t  \r\nnext line\n", {}},
+                    PauseCase{"EndOfInputContinues", "", {}},
+                    PauseCase{"TrailingBlanksDropped", "  echo hi \t \nnext line\n", {"  echo hi"}},
+                    PauseCase{"First128CharactersCount",
+                              std::string(127, 'x') + "  yyy\nnext line\n",
+                              {std::string(127, 'x')}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class SystemCommandInterpreterTest : public testing::Test {
  protected:
   void SetUp() override {
     path_ = std::filesystem::path(testing::TempDir()) /
-            ("viscolam_pause_" + std::string(testing::UnitTest::GetInstance()
-                                                  ->current_test_info()
-                                                  ->name()));
+            ("viscolam_pause_" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove(path_);
   }
   void TearDown() override { std::filesystem::remove(path_); }

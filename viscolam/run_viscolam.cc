@@ -52,8 +52,8 @@ void material_dialogue(Console& console, Laminate& laminate, CreepFractions& cre
 // names the matrix ("S-bar", "S").
 void require_inverted(int status, const Laminate& laminate, int k, const char* which) {
   if (status == kInverted) return;
-  const std::string matrix = std::string("the compliance ") + which + " of " +
-                             plate::describe_ply(laminate, k);
+  const std::string matrix =
+      std::string("the compliance ") + which + " of " + plate::describe_ply(laminate, k);
   switch (status) {
     case kComplianceOutOfRange:
       throw InputError(matrix +
@@ -81,8 +81,9 @@ Real read_relaxation_time(Console& console) {
   console.write("Enter relaxation time");
   const Real tau = console.read_real();
   if (tau == 0) {
-    throw InputError("a relaxation time of 0 cannot be analysed (each step's factor "
-                     "exp(-dt/tau) is undefined); a negative one gives no history");
+    throw InputError(
+        "a relaxation time of 0 cannot be analysed (each step's factor "
+        "exp(-dt/tau) is undefined); a negative one gives no history");
   }
   if (tau > 0 && TimeGrid(tau).t() == 0) {
     throw InputError("relaxation time " + shown(tau) +
@@ -115,16 +116,16 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
         stiffness.data(), 6);
   }
   plate::require_finite(stiffness, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, stiffness.data(),
-                             6, true);
+  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, stiffness.data(), 6,
+                             true);
 
   Matrix6 compliance{};
   int status = 0;
   invert_matrix(status, stiffness.data(), 6, 6, compliance.data(), pause);
   if (status != kInverted) plate::refuse_singular_laminate(laminate);
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(),
-                             6, true);
+  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+                             true);
 
   const Vector6 loads = plate::load_dialogue(console);
   Vector6 strains;

@@ -30,8 +30,8 @@ void ply_stiffness_bar(int& status, const plate::Laminate& laminate, int k, PlyW
   invert_compliance(status, work.s_bar, q_bar, pause);
 }
 
-void ply_stiffness(int& status, const plate::Laminate& laminate, int k, PlyWork& work,
-                   Matrix3& q, const SingularPause& pause) {
+void ply_stiffness(int& status, const plate::Laminate& laminate, int k, PlyWork& work, Matrix3& q,
+                   const SingularPause& pause) {
   plate::ply_compliance(laminate.ply_set(k), work.s);
   invert_compliance(status, work.s, q, pause);
 }

@@ -33,8 +33,8 @@ void ply_stiffness_bar(int& status, const plate::Laminate& laminate, int k, PlyW
 
 // Q = S^-1 of ply k in material axes: fills work.s and inverts it into q; work.t and
 // work.t_inverse are left as they are.
-void ply_stiffness(int& status, const plate::Laminate& laminate, int k, PlyWork& work,
-                   Matrix3& q, const SingularPause& pause);
+void ply_stiffness(int& status, const plate::Laminate& laminate, int k, PlyWork& work, Matrix3& q,
+                   const SingularPause& pause);
 
 }  // namespace viscolam
 

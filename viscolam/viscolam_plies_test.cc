@@ -34,8 +34,7 @@ void ExpectMatrixNear(const Matrix3& actual, const double expected[3][3], double
 
 TEST(PlyStiffness, IsotropicPlyGivesTheClosedForm) {
   const Real e = 200, nu = 0.25f;
-  const plate::Laminate lam =
-      one_ply({e, e, nu, plate::isotropic_shear_modulus(e, nu), 0.5f}, 30);
+  const plate::Laminate lam = one_ply({e, e, nu, plate::isotropic_shear_modulus(e, nu), 0.5f}, 30);
   StringConsole io;
   PlyWork work;
   work.t.fill(5);
@@ -101,8 +100,7 @@ TEST_P(PlyStiffnessBarTest, MatchesTheClosedFormAndTheElasticChain) {
 INSTANTIATE_TEST_SUITE_P(Angles, PlyStiffnessBarTest,
                          testing::Values(AngleCase{"Zero", 0}, AngleCase{"Thirty", 30},
                                          AngleCase{"PlusFortyFive", 45},
-                                         AngleCase{"MinusFortyFive", -45},
-                                         AngleCase{"Ninety", 90}),
+                                         AngleCase{"MinusFortyFive", -45}, AngleCase{"Ninety", 90}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PlyStiffnessBar, RefusesACompliancePastTheSinglePrecisionRange) {
