@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"relaxation_time_too_small", "tau/100 rounds to 0"},
                     RefusalCase{"undefined_material_set", "ply 1 names material set 2"},
                     RefusalCase{"zero_fibre_modulus", "fibre modulus of 0"},
-                    RefusalCase{"end_of_input", "end of input"}),
+                    RefusalCase{"end_of_input", "end of input"},
+        RefusalCase{"unreadable_reply", "\"fast\" to \"Enter creep fraction:\" is not a real"}),
     [](const auto& row) { return std::string(row.param.deck); });
 
 TEST(RunViscolam, SingularLaminatePausesAfterTheStiffnessReportAndEndsThere) {
