@@ -125,6 +125,17 @@ std::string Console::read_token(const char* expected) {
   }
 }
 
+bool Console::read_line(std::string& line) {
+  if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
+    out_ << kLineBreak;
+  }
+  out_.flush();
+  if (!std::getline(in_, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (shared_line_) line_open_ = false;
+  return true;
+}
+
 Real Console::read_real() {
   const char* expected = "a real number";
   std::string token = read_token(expected);

@@ -60,6 +60,10 @@ class Console {
   // the end of input or a reply that is not a number of the requested type.
   Real read_real();
   int read_int();
+  // Reads the next reply line as it stands (blank lines are not skipped; a trailing
+  // carriage return is dropped), for a reply that is text rather than a number. Returns
+  // false at the end of input.
+  bool read_line(std::string& line);
 
   // The end of a run: the line break that ends the last line, "Stop - Program
   // terminated." and a line break.

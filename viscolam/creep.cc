@@ -1,0 +1,89 @@
+#include "viscolam/creep.h"
+
+#include <cmath>
+
+#include "plate/ply.h"
+
+namespace viscolam {
+
+using plate::stored;
+using plate::Vector3;
+using plate::Vector6;
+
+namespace {
+// 10^0.25 in single precision; it lies slightly above the true value, which decides
+// whether the seventeenth time passes 100 tau.
+constexpr Real kQuarterDecade = 1.7782794f;
+
+// Engineering strains from laminate to material axes: R (T(theta) (R^-1 e)).
+Vector3 to_material_axes(const Matrix3& t, const Vector3& e) {
+  return plate::product(plate::kR, plate::product(t, plate::product(plate::kRInverse, e)));
+}
+}  // namespace
+
+TimeGrid::TimeGrid(Real tau) : tau_(tau), t_(stored(tau / 100.0)) {}
+
+bool TimeGrid::runs() const { return 100.0 * tau_ >= t_; }
+
+Real TimeGrid::step_length() const { return stored(double(t_) - t_prev_); }
+
+void TimeGrid::advance() {
+  t_prev_ = t_;
+  t_ = stored(double(t_) * kQuarterDecade);
+}
+
+void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
+                PlyWork& work, const SingularPause& pause) {
+  const plate::Laminate& lam = model.laminate;
+  const Vector6& s = model.strains;
+  const Vector3 eps0{s[0], s[1], s[2]}, kappa{s[3], s[4], s[5]};
+  const Vector3 ea{state.x[0], state.x[1], state.x[2]}, eb{state.x[3], state.x[4], state.x[5]};
+  Vector6 resultants{};  // Nc (forces) then Mc (moments)
+  status = kInverted;
+  for (int k = 1; k <= lam.ply_count; ++k) {
+    const Real z_mid = lam.z_mid(k);
+    const Real thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
+    plate::stress_transform(lam.ply(k).angle, work.t);
+    plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
+    Matrix3 q;
+    ply_stiffness(status, lam, k, work, q, pause);
+    if (status != kInverted) {
+      failed_ply = k;
+      return;
+    }
+    Vector3 e, x;
+    for (int i = 0; i < 3; ++i) {
+      e[i] = stored(double(kappa[i]) * z_mid + eps0[i]);
+      x[i] = stored(double(eb[i]) * z_mid + ea[i]);
+    }
+    const Vector3 e12 = to_material_axes(work.t, e);
+    const Vector3 x12 = to_material_axes(work.t, x);
+    Vector3& y = state.y[k - 1];
+    // The stress uses the creep strain of the previous step: the scheme is explicit.
+    Vector3 v;
+    for (int i = 0; i < 3; ++i) {
+      const Real w = stored(double(x12[i]) + e12[i]);
+      v[i] = stored(double(w) - y[i]);
+    }
+    const Vector3 sigma = plate::product(q, v);
+
+    const plate::MaterialSet& set = lam.ply_set(k);
+    const Real c = model.creep[lam.ply(k).set - 1];
+    const Real a2 = stored(double(c) / set.e2);
+    const Real a3 = stored(double(c) / set.g12);
+    const Real f = stored(std::exp(-(double(dt) / model.tau)));
+    y[1] = stored((1.0 - f) * sigma[1] * a2 + double(f) * y[1]);
+    y[2] = stored((1.0 - f) * sigma[2] * a3 + double(f) * y[2]);
+
+    const Vector3 creep_stress = plate::product(work.t_inverse, plate::product(q, y));
+    for (int i = 0; i < 3; ++i) {
+      resultants[i] = stored(double(resultants[i]) + double(creep_stress[i]) * thickness);
+      resultants[i + 3] =
+          stored(double(resultants[i + 3]) + double(creep_stress[i]) * thickness * z_mid);
+    }
+  }
+  plate::matrix_product(6, 6, 6, 6, 6, 1, model.compliance.data(), resultants.data(),
+                        state.x.data());
+}
+
+}  // namespace viscolam

@@ -1,0 +1,161 @@
+#include "viscolam/run_viscolam.h"
+
+#include <cstdio>
+#include <string>
+
+#include "plate/analysis_checks.h"
+#include "plate/assembly.h"
+#include "plate/fortran_format.h"
+#include "plate/ply.h"
+#include "plate/response.h"
+#include "viscolam/creep.h"
+#include "viscolam/viscolam_plies.h"
+
+namespace viscolam {
+
+using plate::Console;
+using plate::InputError;
+using plate::Laminate;
+using plate::Matrix6;
+using plate::Vector3;
+using plate::Vector6;
+
+namespace {
+
+const plate::Format kMatrixRow("(4X,3E12.4,2X,3E12.4)");
+const plate::Format kHistoryRow("(7E12.4)");
+
+std::string shown(Real value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+void material_dialogue(Console& console, Laminate& laminate, CreepFractions& creep) {
+  for (int i = 1; i <= kViscolamCapacity.sets; ++i) {
+    console.write({"Material set ", i, ": "});
+    console.write("Enter modulus in fiber direction (-1 to stop): ");
+    const Real e1 = console.read_real();
+    if (!(e1 >= 0)) return;
+    plate::MaterialSet& set = laminate.sets[i - 1];
+    set.e1 = e1;
+    plate::read_moduli(console, plate::kCapitalisedPrompts, i, set);
+    console.write(plate::kCapitalisedPrompts.thickness);
+    set.thickness = console.read_real();
+    console.write("Enter creep fraction: ");
+    creep[i - 1] = console.read_real();
+    laminate.set_count = i;
+  }
+}
+
+// Ends the run for a ply routine that could not invert a ply's compliance; `which`
+// names the matrix ("S-bar", "S").
+void require_inverted(int status, const Laminate& laminate, int k, const char* which) {
+  if (status == kInverted) return;
+  const std::string matrix =
+      std::string("the compliance ") + which + " of " + plate::describe_ply(laminate, k);
+  switch (status) {
+    case kComplianceOutOfRange:
+      throw InputError(matrix +
+                       " leaves the single-precision range (about 3.4E+38); check the "
+                       "magnitudes and units of its moduli");
+    case kInverseOutOfRange:
+      throw InputError(matrix +
+                       " is singular: its inverse leaves the single-precision range (check "
+                       "its Poisson ratio against E1 and E2)");
+    default:
+      throw InputError(matrix + " has a zero row and cannot be inverted");
+  }
+}
+
+Matrix3 ply_stiffness_bar_checked(const Laminate& laminate, int k, PlyWork& work,
+                                  const SingularPause& pause) {
+  int status = 0;
+  Matrix3 q_bar;
+  ply_stiffness_bar(status, laminate, k, work, q_bar, pause);
+  require_inverted(status, laminate, k, "S-bar");
+  return q_bar;
+}
+
+Real read_relaxation_time(Console& console) {
+  console.write("Enter relaxation time");
+  const Real tau = console.read_real();
+  if (tau == 0) {
+    throw InputError(
+        "a relaxation time of 0 cannot be analysed (each step's factor "
+        "exp(-dt/tau) is undefined); a negative one gives no history");
+  }
+  if (tau > 0 && TimeGrid(tau).t() == 0) {
+    throw InputError("relaxation time " + shown(tau) +
+                     " is too small: tau/100 rounds to 0 in single precision and the time "
+                     "grid would never advance");
+  }
+  return tau;
+}
+
+}  // namespace
+
+int run_viscolam(Console& console, CommandInterpreter& interpreter) {
+  const SingularPause pause{console, interpreter};
+  console.write("Viscoelastic laminate code, rev 9/11/99");
+  console.write_empty();
+
+  Laminate laminate;
+  CreepFractions creep{};
+  material_dialogue(console, laminate, creep);
+  plate::layup_dialogue(console, laminate, kViscolamCapacity.plies,
+                        "Define layup sequence, starting at bottom...",
+                        /*stop_at_capacity=*/true);
+
+  PlyWork work;
+  Matrix6 stiffness{};
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    const Matrix3 q_bar = ply_stiffness_bar_checked(laminate, k, work, pause);
+    plate::assemble_ply_unrounded_coupling(
+        q_bar, plate::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k)),
+        stiffness.data(), 6);
+  }
+  plate::require_finite(stiffness, "the laminate stiffness matrix");
+  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, stiffness.data(), 6,
+                             true);
+
+  Matrix6 compliance{};
+  int status = 0;
+  invert_matrix(status, stiffness.data(), 6, 6, compliance.data(), pause);
+  if (status != kInverted) plate::refuse_singular_laminate(laminate);
+  plate::require_finite(compliance, "the laminate compliance matrix");
+  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+                             true);
+
+  const Vector6 loads = plate::load_dialogue(console);
+  Vector6 strains;
+  plate::matrix_product(6, 6, 6, 6, 6, 1, compliance.data(), loads.data(), strains.data());
+  plate::require_finite(strains, "the midplane strains and curvatures");
+  plate::write_strain_report(console, strains);
+
+  plate::write_stress_heading(console);
+  const Vector3 eps0{strains[0], strains[1], strains[2]};
+  const Vector3 kappa{strains[3], strains[4], strains[5]};
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    const Matrix3 q_bar = ply_stiffness_bar_checked(laminate, k, work, pause);
+    const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, laminate.z_mid(k));
+    plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    plate::write_ply_stresses(console, k, stresses);
+  }
+
+  const Real tau = read_relaxation_time(console);
+  const CreepModel model{laminate, creep, compliance, strains, tau};
+  CreepState state;
+  for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
+    int failed_ply = 0;
+    creep_step(status, failed_ply, model, grid.step_length(), state, work, pause);
+    require_inverted(status, laminate, failed_ply, "S");
+    plate::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
+    console.write(kHistoryRow, {grid.t(), state.x[0], state.x[1], state.x[2], state.x[3],
+                                state.x[4], state.x[5]});
+  }
+  console.close();
+  return 0;
+}
+
+}  // namespace viscolam

@@ -1,0 +1,25 @@
+// One whole run of the viscoelastic laminate analysis: the dialogue, the elastic
+// analysis and the creep history.
+#ifndef VISCOLAM_RUN_VISCOLAM_H_
+#define VISCOLAM_RUN_VISCOLAM_H_
+
+#include "plate/console.h"
+#include "plate/laminate.h"
+#include "viscolam/invert.h"
+
+namespace viscolam {
+
+// 10 material sets and 20 plies; both dialogues stop by themselves at these.
+constexpr plate::Capacity kViscolamCapacity{10, 20};
+
+// Banner, material sets with their creep fractions, layup; stiffness and compliance
+// reports, loads, strains as compliance times loads, ply stresses; then the relaxation
+// time and one history row per time step, and the console is closed. Returns the exit
+// status (0). Throws InputError, with the report so far written, for unreadable or
+// refused input and for a matrix that cannot be inverted (after the "Singular matrix."
+// pause, whose reply goes to `interpreter`).
+int run_viscolam(plate::Console& console, CommandInterpreter& interpreter);
+
+}  // namespace viscolam
+
+#endif  // VISCOLAM_RUN_VISCOLAM_H_
