@@ -95,7 +95,7 @@ TEST_P(RefusalTest, NamesWhatWasRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
-    testing::Values(RefusalCase{"singular_no_plies", "the laminate stiffness matrix is singular"},
+    testing::Values(RefusalCase{"singular_no_plies", "the laminate stiffness matrix cannot be inverted"},
                     RefusalCase{"singular_ply_compliance", "the compliance S-bar of ply 1"},
                     RefusalCase{"relaxation_time_zero", "relaxation time of 0"},
                     RefusalCase{"relaxation_time_too_small", "tau/100 rounds to 0"},
