@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = sanitize ]; then
-    # Unoptimised: the reports must come out the same as from the optimised build.
+  # Unoptimised: the reports must come out the same as from the optimised build.
   tools/setup.sh build-sanitize -DLAMINATE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
