@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake libgtest-dev liblapack-dev liblapacke-dev)
+packages=(build-essential cmake libgtest-dev liblapack-dev liblapacke-dev groff-base)
 [ "${CC:-}" = clang ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

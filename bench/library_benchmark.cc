@@ -1,0 +1,222 @@
+// Laminate analyses per second on the shared library: the stiffness [A B; B D] built ply
+// by ply, its inverse (the compliance), the midplane strains and curvatures solved from
+// the 6 x 7 augmented array, and every ply's stresses in its material axes. No dialogue
+// and no report: the computation of one run of the elastic program, from a laminate
+// already defined.
+//
+// Before timing, each laminate's results are printed through the library's own report
+// writers and compared with the tail of a whole run of the elastic program on the same
+// deck, so the loop measures the program's own arithmetic, not a look-alike.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plate/assembly.h"
+#include "plate/console.h"
+#include "plate/gauss_jordan.h"
+#include "plate/laminate.h"
+#include "plate/ply.h"
+#include "plate/response.h"
+#include "plate/run_plate.h"
+
+namespace {
+
+using plate::Laminate;
+using plate::Matrix3;
+using plate::Matrix6;
+using plate::Real;
+using plate::Vector3;
+using plate::Vector6;
+
+struct Material {
+  Real e1, e2, nu12, g12, thickness;
+};
+
+// Carbon/epoxy and glass/epoxy plies.
+constexpr Material kCarbon{141000, 9400, 0.3f, 4600, 0.125f};
+constexpr Material kGlass{45000, 12000, 0.28f, 5500, 0.2f};
+constexpr Vector6 kLoads{100, -50, 25, 10, -5, 2.5f};
+
+struct LayupPly {
+  int set;
+  Real angle;
+};
+
+// An unsymmetric 8-ply laminate of two materials, and a 20-ply one (the elastic
+// program's largest).
+const std::vector<LayupPly> kEightPlies{{1, 0},  {1, 45}, {1, -45}, {1, 90},
+                                        {2, 30}, {2, -30}, {1, 60}, {1, -60}};
+const std::vector<LayupPly> kTwentyPlies{
+    {1, 0},  {1, 45},  {1, -45}, {1, 90}, {2, 30},  {2, -30},  {2, 60},
+    {2, -60}, {1, 0},  {1, 90},  {2, 15}, {1, -15}, {1, 0},    {2, 45},
+    {2, -45}, {1, 90}, {1, 75},  {1, -75}, {2, 0},  {1, 90}};
+
+Laminate make_laminate(const std::vector<LayupPly>& layup) {
+  Laminate laminate;
+  for (const Material& m : {kCarbon, kGlass}) {
+    laminate.sets[laminate.set_count++] = {m.e1, m.e2, m.nu12, m.g12, m.thickness};
+  }
+  for (const LayupPly& p : layup) plate::add_ply(laminate, p.set, p.angle);
+  plate::centre_faces(laminate);
+  return laminate;
+}
+
+// The same laminate and loads as the dialogue's replies.
+std::string make_deck(const std::vector<LayupPly>& layup) {
+  std::ostringstream deck;
+  for (const Material& m : {kCarbon, kGlass}) {
+    deck << m.e1 << '\n' << m.e2 << '\n' << m.nu12 << '\n' << m.g12 << '\n'
+         << m.thickness << '\n';
+  }
+  deck << "-1\n";
+  for (const LayupPly& p : layup) deck << p.set << '\n' << p.angle << '\n';
+  deck << "-1\n";
+  for (Real load : kLoads) deck << load << '\n';
+  return deck.str();
+}
+
+struct Analysis {
+  std::array<Real, 6 * 7> augmented;  // stiffness, then (after the solve) the strains
+  Matrix6 stiffness;
+  Matrix6 compliance;
+  Vector6 strains;
+  std::array<Matrix3, plate::kMaxPlies> q_bars;
+  std::array<Matrix3, plate::kMaxPlies> transforms;
+  std::array<Vector3, plate::kMaxPlies> stresses;
+  int status;
+};
+
+// One laminate analysis, in the elastic program's order and with its routines.
+void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
+  a.augmented.fill(0);
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    const plate::PlyMatrices p = plate::ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
+    a.q_bars[k - 1] = p.q_bar;
+    a.transforms[k - 1] = p.t;
+    plate::assemble_ply(p.q_bar, plate::ply_weights(laminate.z_bottom(k), laminate.z_top(k)),
+                        a.augmented.data(), 6);
+  }
+  std::copy(a.augmented.begin(), a.augmented.begin() + 36, a.stiffness.begin());
+
+  int pivots[6];
+  Real det = 0;
+  a.compliance = a.stiffness;
+  plate::gauss_jordan(a.status, 6, 6, a.compliance.data(), 6, pivots, det);
+
+  std::copy(loads.begin(), loads.end(), a.augmented.begin() + 36);
+  plate::gauss_jordan(a.status, 6, 7, a.augmented.data(), 6, pivots, det);
+  std::copy(a.augmented.begin() + 36, a.augmented.end(), a.strains.begin());
+
+  const Vector3 eps0{a.strains[0], a.strains[1], a.strains[2]};
+  const Vector3 kappa{a.strains[3], a.strains[4], a.strains[5]};
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    a.stresses[k - 1] = plate::ply_stresses(a.q_bars[k - 1], a.transforms[k - 1], eps0, kappa,
+                                            laminate.z_mid(k));
+  }
+}
+
+// The report blocks of `a` as the elastic program prints them: the two matrix reports,
+// and the strain and stress reports (the load dialogue stands between them in a run).
+std::pair<std::string, std::string> report_of(const Laminate& laminate, const Analysis& a) {
+  std::istringstream no_input;
+  std::ostringstream out;
+  plate::Console console(no_input, out);
+  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithD,
+                             a.stiffness.data(), 6, true);
+  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithD,
+                             a.compliance.data(), 6, false);
+  std::string matrices = out.str();
+  out.str("");
+  plate::write_strain_report(console, a.strains);
+  plate::write_stress_heading(console);
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    plate::write_ply_stresses(console, k, a.stresses[k - 1]);
+  }
+  return {matrices, out.str()};
+}
+
+// True when the matrices, strains and stresses of `a` print exactly as a whole run of
+// the elastic program on the same deck prints them.
+bool matches_whole_run(const std::vector<LayupPly>& layup, const Analysis& a,
+                       const Laminate& laminate) {
+  std::istringstream deck(make_deck(layup));
+  std::ostringstream out;
+  plate::Console console(deck, out);
+  if (plate::run_plate(console) != 0) return false;
+  const std::string run = out.str();
+  const auto [matrices, response] = report_of(laminate, a);
+  return run.find(matrices) != std::string::npos && run.find(response) != std::string::npos;
+}
+
+void BM_LaminateAnalysis(benchmark::State& state, const std::vector<LayupPly>* layup) {
+  const Laminate laminate = make_laminate(*layup);
+  Analysis a;
+  analyse(laminate, kLoads, a);
+  if (a.status != plate::kSolved || !matches_whole_run(*layup, a, laminate)) {
+    state.SkipWithError("the analysis differs from a whole run of the elastic program");
+    return;
+  }
+  for (auto _ : state) {
+    analyse(laminate, kLoads, a);
+    benchmark::DoNotOptimize(a);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("analyses");
+}
+
+BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_8, &kEightPlies);
+BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_20, &kTwentyPlies);
+
+// The parts of one ply's share of the analysis, to see where the time goes.
+void BM_PlyMatrices(benchmark::State& state) {
+  const plate::MaterialSet set{kCarbon.e1, kCarbon.e2, kCarbon.nu12, kCarbon.g12,
+                               kCarbon.thickness};
+  Real angle = 30;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(angle);
+    plate::PlyMatrices p = plate::ply_matrices(set, angle);
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlyMatrices);
+
+void BM_StressTransform(benchmark::State& state) {
+  Real angle = 30;
+  Matrix3 t;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(angle);
+    plate::stress_transform(angle, t);
+    benchmark::DoNotOptimize(t);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StressTransform);
+
+void BM_GaussJordanCompliance(benchmark::State& state) {
+  const Laminate laminate = make_laminate(kEightPlies);
+  Analysis a;
+  analyse(laminate, kLoads, a);
+  int status = 0;
+  int pivots[6];
+  Real det = 0;
+  Matrix6 work;
+  for (auto _ : state) {
+    work = a.stiffness;
+    plate::gauss_jordan(status, 6, 6, work.data(), 6, pivots, det);
+    benchmark::DoNotOptimize(work);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GaussJordanCompliance);
+
+}  // namespace
+
+BENCHMARK_MAIN();
