@@ -43,17 +43,75 @@ void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* 
   }
 }
 
+// The fixed-size forms do exactly what matrix_product does for 3 x 3 factors, with the
+// loop bounds known to the compiler.
 Matrix3 product(const Matrix3& a, const Matrix3& b) {
   Matrix3 c;
-  matrix_product(3, 3, 3, 3, 3, 3, a.data(), b.data(), c.data());
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      Real sum = 0;
+      for (int k = 1; k <= 3; ++k) sum = stored(double(at(b, k, j)) * at(a, i, k) + sum);
+      at(c, i, j) = sum;
+    }
+  }
   return c;
 }
 
 Vector3 product(const Matrix3& a, const Vector3& x) {
   Vector3 y;
-  matrix_product(3, 3, 3, 3, 3, 1, a.data(), x.data(), y.data());
+  for (int i = 0; i < 3; ++i) {
+    Real sum = 0;
+    for (int k = 0; k < 3; ++k) sum = stored(double(x[k]) * at(a, i + 1, k + 1) + sum);
+    y[i] = sum;
+  }
   return y;
 }
+
+namespace {
+
+// R M and M R^-1 (and the like) scale a row or a column of M by a power of two. Every
+// term of the full product but one is a zero and the remaining one is exact, so the
+// scaled value is the product's; adding +0 gives a zero the product's sign as well.
+Matrix3 scale_row_3(const Matrix3& m, double factor) {
+  Matrix3 c = m;
+  for (int j = 1; j <= 3; ++j) at(c, 3, j) = stored(double(at(m, 3, j)) * factor + 0.0);
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 3; ++j) at(c, i, j) = stored(double(at(m, i, j)) + 0.0);
+  }
+  return c;
+}
+
+Matrix3 scale_column_3(const Matrix3& m, double factor) {
+  Matrix3 c = m;
+  for (int i = 1; i <= 3; ++i) at(c, i, 3) = stored(double(at(m, i, 3)) * factor + 0.0);
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 2; ++j) at(c, i, j) = stored(double(at(m, i, j)) + 0.0);
+  }
+  return c;
+}
+
+void fill_transforms(const Trig& g, Matrix3* t, Matrix3* t_inverse) {
+  const Real two_cs = stored(double(g.cs) * 2.0);
+  const Real c2_minus_s2 = stored(double(g.c2) - g.s2);
+  if (t) {
+    Matrix3& m = *t;
+    // clang-format off
+    at(m, 1, 1) = g.c2;  at(m, 1, 2) = g.s2;  at(m, 1, 3) = two_cs;
+    at(m, 2, 1) = g.s2;  at(m, 2, 2) = g.c2;  at(m, 2, 3) = -two_cs;
+    at(m, 3, 1) = -g.cs; at(m, 3, 2) = g.cs;  at(m, 3, 3) = c2_minus_s2;
+    // clang-format on
+  }
+  if (t_inverse) {
+    Matrix3& m = *t_inverse;
+    // clang-format off
+    at(m, 1, 1) = g.c2;  at(m, 1, 2) = g.s2;  at(m, 1, 3) = -two_cs;
+    at(m, 2, 1) = g.s2;  at(m, 2, 2) = g.c2;  at(m, 2, 3) = two_cs;
+    at(m, 3, 1) = g.cs;  at(m, 3, 2) = -g.cs; at(m, 3, 3) = c2_minus_s2;
+    // clang-format on
+  }
+}
+
+}  // namespace
 
 void ply_compliance(const MaterialSet& set, Matrix3& s) {
   s.fill(0);
@@ -64,41 +122,23 @@ void ply_compliance(const MaterialSet& set, Matrix3& s) {
   at(s, 1, 2) = at(s, 2, 1);
 }
 
-void stress_transform(Real angle, Matrix3& t) {
-  const Trig g = trig(angle);
-  const Real two_cs = stored(double(g.cs) * 2.0);
-  const Real c2_minus_s2 = stored(double(g.c2) - g.s2);
-  // clang-format off
-  at(t, 1, 1) = g.c2;  at(t, 1, 2) = g.s2;  at(t, 1, 3) = two_cs;
-  at(t, 2, 1) = g.s2;  at(t, 2, 2) = g.c2;  at(t, 2, 3) = -two_cs;
-  at(t, 3, 1) = -g.cs; at(t, 3, 2) = g.cs;  at(t, 3, 3) = c2_minus_s2;
-  // clang-format on
-}
+void stress_transform(Real angle, Matrix3& t) { fill_transforms(trig(angle), &t, nullptr); }
 
 void inverse_stress_transform(Real angle, Matrix3& t_inverse) {
-  const Trig g = trig(angle);
-  const Real two_cs = stored(double(g.cs) * 2.0);
-  const Real c2_minus_s2 = stored(double(g.c2) - g.s2);
-  Matrix3& t = t_inverse;
-  // clang-format off
-  at(t, 1, 1) = g.c2;  at(t, 1, 2) = g.s2;  at(t, 1, 3) = -two_cs;
-  at(t, 2, 1) = g.s2;  at(t, 2, 2) = g.c2;  at(t, 2, 3) = two_cs;
-  at(t, 3, 1) = g.cs;  at(t, 3, 2) = -g.cs; at(t, 3, 3) = c2_minus_s2;
-  // clang-format on
+  fill_transforms(trig(angle), nullptr, &t_inverse);
 }
 
 Matrix3 transformed_compliance_inner_first(const Matrix3& s, const Matrix3& t,
                                            const Matrix3& t_inverse) {
-  return product(kR, product(t_inverse, product(kRInverse, product(s, t))));
+  return scale_row_3(product(t_inverse, scale_row_3(product(s, t), 0.5)), 2.0);
 }
 
 PlyMatrices ply_matrices(const MaterialSet& set, Real angle) {
   PlyMatrices p;
   ply_compliance(set, p.s);
-  stress_transform(angle, p.t);
-  inverse_stress_transform(angle, p.t_inverse);
-  const Matrix3 p1 = product(kR, p.t_inverse);
-  p.p2 = product(p1, kRInverse);
+  fill_transforms(trig(angle), &p.t, &p.t_inverse);
+  const Matrix3 p1 = scale_row_3(p.t_inverse, 2.0);  // R T(-theta)
+  p.p2 = scale_column_3(p1, 0.5);                       // P1 R^-1
   const Matrix3 p3 = product(p.p2, p.s);
   p.s_bar = product(p3, p.t);
   p.q_bar = p.s_bar;

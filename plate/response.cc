@@ -43,7 +43,9 @@ Vector3 ply_stresses(const Matrix3& q_bar, const Matrix3& t, const Vector3& eps0
                      const Vector3& kappa, Real z_mid, const Vector3& alpha, Real delta_t) {
   const Vector3 sigma0 = product(q_bar, eps0);
   const Vector3 sigma_k = product(q_bar, kappa);
-  const Vector3 sigma_t = product(q_bar, alpha);
+  // Without a temperature difference the thermal term is a zero and its product is not
+  // needed: a - 0 + b is a + b.
+  const Vector3 sigma_t = delta_t == 0 ? Vector3{0, 0, 0} : product(q_bar, alpha);
   Vector3 sigma_xy;
   for (int i = 0; i < 3; ++i) {
     sigma_xy[i] = stored(double(sigma_k[i]) * z_mid - double(sigma_t[i]) * delta_t + sigma0[i]);
