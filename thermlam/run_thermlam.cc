@@ -51,8 +51,7 @@ int run_thermlam(Console& console) {
     add_thermal_resultants(p.q_bar, alpha_bars[k - 1], w, delta_t, load_column);
   }
   require_finite(std::span<const Real>(augmented.data(), 36), "the laminate stiffness matrix");
-  require_finite(std::span<const Real>(load_column, 6),
-                 "the thermal force and moment resultants");
+  require_finite(std::span<const Real>(load_column, 6), "the thermal part of the load column");
   write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, augmented.data(), 6, true);
 
   Matrix6 compliance;
@@ -66,7 +65,7 @@ int run_thermlam(Console& console) {
   const Vector6 typed = load_dialogue(console);
   for (int i = 0; i < 6; ++i) load_column[i] = stored(double(typed[i]) + load_column[i]);
   require_finite(std::span<const Real>(load_column, 6),
-                 "the typed loads plus the thermal resultants");
+                 "the load column (typed loads plus thermal resultants)");
   gauss_jordan(status, 6, 7, augmented.data(), 6, pivots, det);
   if (status != kSolved) refuse_singular_laminate(laminate);
   Vector6 strains;
