@@ -17,7 +17,7 @@
 namespace thermlam {
 namespace {
 
-constexpr int kTimeoutMs = 20000;
+constexpr int kTimeoutMs = 10000;
 
 // thermlam running on the slave side of a new pseudo-terminal (default line discipline:
 // echo, canonical input, CR LF for LF on output).
@@ -58,10 +58,12 @@ class Terminal {
   // Waits until the output, carriage returns aside, ends with `prompt` and a line break
   // (the program then waits for its reply), and types `reply` and Enter.
   void answer(const std::string& prompt, const std::string& reply) {
+    if (stalled_) return;
     const std::string wanted = prompt + "\n";
     while (!ends_with(without_cr(raw_), wanted)) {
       if (!read_more()) {
         ADD_FAILURE() << "no prompt \"" << prompt << "\"; output so far:\n" << raw_;
+        stalled_ = true;
         return;
       }
     }
@@ -69,10 +71,12 @@ class Terminal {
     ASSERT_EQ(write(master_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
-  // Reads the rest of the output; returns the exit status.
+  // Reads the rest of the output; returns the exit status. A program still waiting for
+  // a reply that never came is killed.
   int finish() {
-    while (read_more()) {
+    while (!stalled_ && read_more()) {
     }
+    if (stalled_) kill(pid_, SIGKILL);
     int status = 0;
     EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
     finished_ = true;
@@ -116,6 +120,7 @@ class Terminal {
     const int ready = poll(&p, 1, kTimeoutMs);
     if (ready <= 0) {
       ADD_FAILURE() << "timed out waiting for output";
+      stalled_ = true;
       return false;
     }
     char buffer[4096];
@@ -128,6 +133,7 @@ class Terminal {
   pid_t pid_ = -1;
   int master_ = -1;
   bool finished_ = false;
+  bool stalled_ = false;  // no output within the timeout
   std::string raw_;
 };
 
@@ -271,23 +277,39 @@ TEST(TerminalSession, RefusedReplyIsReportedOnTheTerminal) {
   EXPECT_EQ(screen[3].rfind("thermlam: reply \"hot\"", 0), 0u) << screen[3];
 }
 
+std::vector<std::string> screen_lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      lines.emplace_back();
+      ++i;
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
 // With standard input redirected the program keeps separate flags even though standard
-// output is a terminal: the screen holds exactly the records of the redirected report.
+// output is a terminal: the screen holds exactly the records of the redirected report,
+// and a read writes no line break (a refused reply leaves the message after the prompt).
 TEST(TerminalSession, RedirectedInputGivesTheRedirectedReport) {
   const std::string dir = TESTDATA_DIR;
   const std::string deck = read_file(dir + "/isotropic_free_expansion.in");
   Terminal t(&deck);
   EXPECT_EQ(t.finish(), 0);
-  const std::string report = read_file(dir + "/isotropic_free_expansion.out");
-  std::vector<std::string> expected(1);
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report.compare(i, 2, "\r\n") == 0) {
-      expected.emplace_back();
-      ++i;
-    } else {
-      expected.back() += report[i];
-    }
-  }
+  EXPECT_EQ(t.screen(), screen_lines(read_file(dir + "/isotropic_free_expansion.out")));
+}
+
+TEST(TerminalSession, RedirectedInputLeavesNoLineBreakAfterTheLastPrompt) {
+  const std::string dir = TESTDATA_DIR;
+  const std::string deck = read_file(dir + "/unreadable_temperature.in");
+  Terminal t(&deck);
+  EXPECT_EQ(t.finish(), 1);
+  std::vector<std::string> expected = screen_lines(read_file(dir + "/unreadable_temperature.out"));
+  expected.back() +=
+      "thermlam: reply \"hot\" to \"input temperature difference:\" is not a real number";
+  expected.emplace_back();
   EXPECT_EQ(t.screen(), expected);
 }
 
