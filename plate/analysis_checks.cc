@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "plate/gauss_jordan.h"
+
 namespace plate {
 
 std::string describe_ply(const Laminate& laminate, int k) {
@@ -16,6 +18,15 @@ void refuse_singular_ply(const Laminate& laminate, int k) {
                    " cannot be inverted: it is singular (check the Poisson ratio against E1 "
                    "and E2) or its determinant lies below the single-precision range (check "
                    "the units of the moduli)");
+}
+
+PlyMatrices checked_ply_matrices(const Laminate& laminate, int k) {
+  const PlyMatrices p = ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
+  // The messages are built only when a check fails.
+  if (!all_finite(p.s_bar)) require_finite(p.s_bar, "the compliance of " + describe_ply(laminate, k));
+  if (p.status != kSolved) refuse_singular_ply(laminate, k);
+  if (!all_finite(p.q_bar)) require_finite(p.q_bar, "the stiffness of " + describe_ply(laminate, k));
+  return p;
 }
 
 void refuse_singular_laminate(const Laminate& laminate) {

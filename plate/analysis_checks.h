@@ -7,6 +7,7 @@
 
 #include "plate/console.h"
 #include "plate/laminate.h"
+#include "plate/ply.h"
 #include "plate/real.h"
 
 namespace plate {
@@ -23,6 +24,10 @@ void require_finite(const Range& values, const std::string& what) {
 
 // "ply 3 (material set 1, angle 45)": names a ply in messages.
 std::string describe_ply(const Laminate& laminate, int k);
+
+// The matrices of ply k (ply_matrices), refused unless its compliance S-bar is finite and
+// invertible and its stiffness Q-bar finite.
+PlyMatrices checked_ply_matrices(const Laminate& laminate, int k);
 
 // A ply's compliance or the laminate stiffness matrix cannot be inverted: singular, or a
 // determinant below the single-precision range.

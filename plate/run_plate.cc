@@ -25,10 +25,7 @@ int run_plate(Console& console) {
   Real det = 0;
 
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    const PlyMatrices p = ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
-    require_finite(p.s_bar, "the compliance of " + describe_ply(laminate, k));
-    if (p.status != kSolved) refuse_singular_ply(laminate, k);
-    require_finite(p.q_bar, "the stiffness of " + describe_ply(laminate, k));
+    const PlyMatrices p = checked_ply_matrices(laminate, k);
     q_bars[k - 1] = p.q_bar;
     transforms[k - 1] = p.t;
     assemble_ply(p.q_bar, ply_weights(laminate.z_bottom(k), laminate.z_top(k)),

@@ -1,0 +1,23 @@
+// thermlam: the laminate analysis under a uniform temperature difference, on standard
+// input and output.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "plate/console.h"
+#include "thermlam/run_thermlam.h"
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  // A terminal on both sides shares one line-open flag between prompts and replies.
+  const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  plate::Console console(std::cin, std::cout, plate::LineBreaks::kWhileLineOpen, shared_line);
+  try {
+    return thermlam::run_thermlam(console);
+  } catch (const plate::InputError& e) {
+    console.flush();
+    std::fprintf(stderr, "thermlam: %s\n", e.what());
+    return 1;
+  }
+}
