@@ -15,6 +15,8 @@ namespace plate {
 // The largest tables of any program; each program sets its own capacity below these.
 constexpr int kMaxSets = 30;
 constexpr int kMaxPlies = 50;
+// The set table also holds one set per ply for laminates defined in code.
+constexpr int kSetTableSize = kMaxPlies;
 
 struct Capacity {
   int sets;
@@ -32,7 +34,7 @@ struct Ply {
 };
 
 struct Laminate {
-  std::array<MaterialSet, kMaxSets> sets{};  // set i at sets[i - 1]
+  std::array<MaterialSet, kSetTableSize> sets{};  // set i at sets[i - 1]
   int set_count = 0;
   std::array<Ply, kMaxPlies> plies{};        // ply k at plies[k - 1], bottom ply first
   int ply_count = 0;

@@ -41,6 +41,11 @@ void write_ply_stresses(Console& console, int ply, const Vector3& s) {
 
 Vector3 ply_stresses(const Matrix3& q_bar, const Matrix3& t, const Vector3& eps0,
                      const Vector3& kappa, Real z_mid, const Vector3& alpha, Real delta_t) {
+  return product(t, laminate_axis_stresses(q_bar, eps0, kappa, z_mid, alpha, delta_t));
+}
+
+Vector3 laminate_axis_stresses(const Matrix3& q_bar, const Vector3& eps0, const Vector3& kappa,
+                               Real z, const Vector3& alpha, Real delta_t) {
   const Vector3 sigma0 = product(q_bar, eps0);
   const Vector3 sigma_k = product(q_bar, kappa);
   // Without a temperature difference the thermal term is a zero and its product is not
@@ -48,9 +53,9 @@ Vector3 ply_stresses(const Matrix3& q_bar, const Matrix3& t, const Vector3& eps0
   const Vector3 sigma_t = delta_t == 0 ? Vector3{0, 0, 0} : product(q_bar, alpha);
   Vector3 sigma_xy;
   for (int i = 0; i < 3; ++i) {
-    sigma_xy[i] = stored(double(sigma_k[i]) * z_mid - double(sigma_t[i]) * delta_t + sigma0[i]);
+    sigma_xy[i] = stored(double(sigma_k[i]) * z - double(sigma_t[i]) * delta_t + sigma0[i]);
   }
-  return product(t, sigma_xy);
+  return sigma_xy;
 }
 
 }  // namespace plate

@@ -18,6 +18,13 @@ void write_strain_report(Console& console, const Vector6& strains);
 void write_stress_heading(Console& console);
 void write_ply_stresses(Console& console, int ply, const Vector3& stresses);
 
+// A ply's stresses in laminate axes at height z:
+//   sigma-xy(i) = (Q kappa)(i) z - (Q alpha)(i) delta_t + (Q eps0)(i)   (one rounding),
+// products by matrix_product; `alpha` (laminate axes) and `delta_t` remove the free
+// thermal strain.
+Vector3 laminate_axis_stresses(const Matrix3& q_bar, const Vector3& eps0, const Vector3& kappa,
+                               Real z, const Vector3& alpha = {0, 0, 0}, Real delta_t = 0);
+
 // A ply's stresses in material axes at the mid-surface z_mid:
 //   sigma-xy(i) = (Q kappa)(i) z_mid - (Q alpha)(i) delta_t + (Q eps0)(i)   (one rounding)
 //   sigma-12 = T(theta) sigma-xy,

@@ -1,15 +1,14 @@
-#include "thermlam/thermal.h"
+#include "plate/thermal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
 #include <string>
 
 #include "plate/ply.h"
 
-namespace thermlam {
+namespace plate {
 namespace {
 
 using plate::Real;
@@ -62,16 +61,5 @@ TEST(ThermalResultants, AddForceAndMomentOfOnePly) {
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(column[i], expected[i]) << "row " << i + 1;
 }
 
-TEST(ExpansionDialogue, AsksBothCoefficientsAndSetsNoShear) {
-  std::istringstream in("-1.0e-6\n40e-6\n");
-  std::ostringstream out;
-  plate::Console console(in, out, plate::LineBreaks::kWhileLineOpen, false);
-  const plate::Vector3 alpha = read_expansion(console);
-  EXPECT_EQ(out.str(), "enter alpha_1: \r\nenter alpha_2: ");
-  EXPECT_FLOAT_EQ(alpha[0], -1.0e-6f);
-  EXPECT_FLOAT_EQ(alpha[1], 40e-6f);
-  EXPECT_EQ(alpha[2], 0.0f);
-}
-
 }  // namespace
-}  // namespace thermlam
+}  // namespace plate

@@ -1,0 +1,124 @@
+#include "plate/laminate_analysis.h"
+
+#include <algorithm>
+#include <string>
+
+#include "plate/analysis_checks.h"
+#include "plate/assembly.h"
+#include "plate/gauss_jordan.h"
+#include "plate/ply.h"
+#include "plate/response.h"
+
+namespace plate {
+
+void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion, Real delta_t,
+                       LaminateAssembly& assembly) {
+  assembly = LaminateAssembly{};
+  assembly.delta_t = delta_t;
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    const PlyMatrices p = checked_ply_matrices(laminate, k);
+    assembly.q_bar[k - 1] = p.q_bar;
+    assembly.t[k - 1] = p.t;
+    // Real powers 2.0 and 3.0: for a single-precision coordinate they equal the products.
+    const PlyWeights w = ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
+    assemble_ply(p.q_bar, w, assembly.augmented.data(), 6);
+    if (expansion) {
+      Vector3& alpha_bar = assembly.alpha_bar[k - 1];
+      alpha_bar = expansion_in_laminate_axes(p.p2, (*expansion)[laminate.ply(k).set - 1]);
+      if (!all_finite(alpha_bar)) {
+        require_finite(alpha_bar, "the thermal expansion of " + describe_ply(laminate, k) +
+                                      " in laminate axes");
+      }
+      add_thermal_resultants(p.q_bar, alpha_bar, w, delta_t, assembly.load_column());
+    }
+  }
+  require_finite(std::span<const Real>(assembly.stiffness(), 36), "the laminate stiffness matrix");
+  require_finite(std::span<const Real>(assembly.load_column(), 6),
+                 "the thermal part of the load column");
+}
+
+Matrix6 laminate_compliance(const LaminateAssembly& assembly, const Laminate& laminate) {
+  Matrix6 compliance;
+  std::copy(assembly.stiffness(), assembly.stiffness() + 36, compliance.begin());
+  int status = 0;
+  int pivots[6];
+  Real det = 0;
+  gauss_jordan(status, 6, 6, compliance.data(), 6, pivots, det);
+  if (status != kSolved) refuse_singular_laminate(laminate);
+  require_finite(compliance, "the laminate compliance matrix");
+  return compliance;
+}
+
+Vector6 midplane_response(LaminateAssembly& assembly, const Laminate& laminate,
+                          const Vector6& loads) {
+  Real* column = assembly.load_column();
+  for (int i = 0; i < 6; ++i) column[i] = stored(double(loads[i]) + column[i]);
+  require_finite(std::span<const Real>(column, 6), "the load column (loads plus thermal resultants)");
+  int status = 0;
+  int pivots[6];
+  Real det = 0;
+  gauss_jordan(status, 6, 7, assembly.augmented.data(), 6, pivots, det);
+  if (status != kSolved) refuse_singular_laminate(laminate);
+  Vector6 strains;
+  std::copy(column, column + 6, strains.begin());
+  require_finite(strains, "the midplane strains and curvatures");
+  return strains;
+}
+
+PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
+                               const Vector6& strains, Real z) {
+  const Vector3 eps0{strains[0], strains[1], strains[2]};
+  const Vector3 kappa{strains[3], strains[4], strains[5]};
+  PlyStressState s;
+  s.laminate_axes = laminate_axis_stresses(assembly.q_bar[k - 1], eps0, kappa, z,
+                                           assembly.alpha_bar[k - 1], assembly.delta_t);
+  s.material_axes = product(assembly.t[k - 1], s.laminate_axes);
+  if (!all_finite(s.laminate_axes) || !all_finite(s.material_axes)) {
+    require_finite(s.material_axes, "the stresses of " + describe_ply(laminate, k));
+    require_finite(s.laminate_axes, "the stresses of " + describe_ply(laminate, k));
+  }
+  return s;
+}
+
+LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vector6& loads,
+                                Real delta_t) {
+  if (plies.size() > static_cast<std::size_t>(kMaxPlies)) {
+    throw InputError("at most " + std::to_string(kMaxPlies) + " plies fit");
+  }
+  // Each ply is its own material set.
+  Laminate laminate;
+  ExpansionTable expansion{};
+  for (const PlyDefinition& ply : plies) {
+    const int set = laminate.set_count + 1;
+    laminate.sets[static_cast<std::size_t>(set - 1)] = ply.material;
+    expansion[static_cast<std::size_t>(set - 1)] = {ply.alpha_1, ply.alpha_2, 0};
+    laminate.set_count = set;
+    check_ply_set(laminate, set, set);
+    add_ply(laminate, set, ply.angle);
+  }
+  centre_faces(laminate);
+
+  LaminateAssembly assembly;
+  assemble_laminate(laminate, &expansion, delta_t, assembly);
+  LaminateResult result;
+  std::copy(assembly.stiffness(), assembly.stiffness() + 36, result.stiffness.begin());
+  std::copy(assembly.load_column(), assembly.load_column() + 6, result.thermal_loads.begin());
+  result.compliance = laminate_compliance(assembly, laminate);
+  result.strains = midplane_response(assembly, laminate, loads);
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    result.plies.push_back({ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_bottom(k)),
+                            ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_mid(k)),
+                            ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_top(k))});
+  }
+  const double h = double(laminate.z_top(laminate.ply_count)) - laminate.z_bottom(1);
+  const Matrix6& c = result.compliance;
+  result.constants = {stored(1.0 / (h * at(c, 1, 1))), stored(1.0 / (h * at(c, 2, 2))),
+                      stored(1.0 / (h * at(c, 3, 3))),
+                      stored(-double(at(c, 1, 2)) / at(c, 1, 1))};
+  require_finite(std::array<Real, 4>{result.constants.ex, result.constants.ey,
+                                     result.constants.gxy, result.constants.nu_xy},
+                 "the engineering constants");
+  return result;
+}
+
+}  // namespace plate
