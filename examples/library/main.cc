@@ -1,4 +1,4 @@
-// Analyses a carbon/epoxy [0/90]s laminate under an in-plane force and a cool-down, and
+// Analyses a carbon/epoxy [0/90/0/90] laminate under a force, a moment and a cool-down, and
 // prints the midplane strains, the stresses at each ply's faces and the laminate's
 // engineering constants.
 #include <cstdio>
@@ -10,10 +10,10 @@
 int main() {
   const plate::MaterialSet carbon{141000, 9400, 0.3f, 4600, 0.25f};  // MPa, mm
   std::vector<plate::PlyDefinition> plies;
-  for (float angle : {0.0f, 90.0f, 90.0f, 0.0f}) {
+  for (float angle : {0.0f, 90.0f, 0.0f, 90.0f}) {
     plies.push_back({carbon, angle, -0.5e-6f, 30e-6f});
   }
-  const plate::Vector6 loads{100, 0, 0, 0, 0, 0};  // N/mm and N mm/mm
+  const plate::Vector6 loads{100, 0, 0, 10, 0, 0};  // N/mm and N mm/mm
   try {
     const plate::LaminateResult r = plate::analyse_laminate(plies, loads, -150);
     std::printf("eps-x %.4e  eps-y %.4e  gamma-xy %.4e\n", r.strains[0], r.strains[1],
