@@ -21,6 +21,7 @@
 #include "plate/console.h"
 #include "plate/gauss_jordan.h"
 #include "plate/laminate.h"
+#include "plate/laminate_analysis.h"
 #include "plate/ply.h"
 #include "plate/response.h"
 #include "plate/run_plate.h"
@@ -82,43 +83,26 @@ std::string make_deck(const std::vector<LayupPly>& layup) {
 }
 
 struct Analysis {
-  std::array<Real, 6 * 7> augmented;  // stiffness, then (after the solve) the strains
+  plate::LaminateAssembly assembly;
   Matrix6 stiffness;
   Matrix6 compliance;
   Vector6 strains;
-  std::array<Matrix3, plate::kMaxPlies> q_bars;
-  std::array<Matrix3, plate::kMaxPlies> transforms;
   std::array<Vector3, plate::kMaxPlies> stresses;
   int status;
 };
 
-// One laminate analysis, in the elastic program's order and with its routines.
+// One analysis as the elastic program runs it, through the library's analysis routines:
+// the assembly, the compliance, the midplane response and each ply's mid-surface stresses.
 void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
-  a.augmented.fill(0);
+  plate::assemble_laminate(laminate, nullptr, 0, plate::FaceWeights::kProducts, a.assembly);
+  std::copy(a.assembly.stiffness(), a.assembly.stiffness() + 36, a.stiffness.begin());
+  a.compliance = plate::laminate_compliance(a.assembly, laminate);
+  a.strains = plate::midplane_response(a.assembly, laminate, loads);
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    const plate::PlyMatrices p = plate::ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
-    a.q_bars[k - 1] = p.q_bar;
-    a.transforms[k - 1] = p.t;
-    plate::assemble_ply(p.q_bar, plate::ply_weights(laminate.z_bottom(k), laminate.z_top(k)),
-                        a.augmented.data(), 6);
+    a.stresses[k - 1] =
+        plate::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k)).material_axes;
   }
-  std::copy(a.augmented.begin(), a.augmented.begin() + 36, a.stiffness.begin());
-
-  int pivots[6];
-  Real det = 0;
-  a.compliance = a.stiffness;
-  plate::gauss_jordan(a.status, 6, 6, a.compliance.data(), 6, pivots, det);
-
-  std::copy(loads.begin(), loads.end(), a.augmented.begin() + 36);
-  plate::gauss_jordan(a.status, 6, 7, a.augmented.data(), 6, pivots, det);
-  std::copy(a.augmented.begin() + 36, a.augmented.end(), a.strains.begin());
-
-  const Vector3 eps0{a.strains[0], a.strains[1], a.strains[2]};
-  const Vector3 kappa{a.strains[3], a.strains[4], a.strains[5]};
-  for (int k = 1; k <= laminate.ply_count; ++k) {
-    a.stresses[k - 1] = plate::ply_stresses(a.q_bars[k - 1], a.transforms[k - 1], eps0, kappa,
-                                            laminate.z_mid(k));
-  }
+  a.status = plate::kSolved;
 }
 
 // The report blocks of `a` as the elastic program prints them: the two matrix reports,
@@ -173,6 +157,24 @@ void BM_LaminateAnalysis(benchmark::State& state, const std::vector<LayupPly>* l
 
 BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_8, &kEightPlies);
 BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_20, &kTwentyPlies);
+
+// The library interface for programs: also the stresses at both faces of every ply and the
+// engineering constants.
+void BM_AnalyseLaminate(benchmark::State& state, const std::vector<LayupPly>* layup) {
+  std::vector<plate::PlyDefinition> plies;
+  for (const LayupPly& p : *layup) {
+    const Material& m = p.set == 1 ? kCarbon : kGlass;
+    plies.push_back({{m.e1, m.e2, m.nu12, m.g12, m.thickness}, p.angle});
+  }
+  for (auto _ : state) {
+    plate::LaminateResult r = plate::analyse_laminate(plies, kLoads);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("analyses");
+}
+BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_8, &kEightPlies);
+BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_20, &kTwentyPlies);
 
 // The parts of one ply's share of the analysis, to see where the time goes.
 void BM_PlyMatrices(benchmark::State& state) {

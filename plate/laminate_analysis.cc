@@ -12,15 +12,17 @@
 namespace plate {
 
 void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion, Real delta_t,
-                       LaminateAssembly& assembly) {
-  assembly = LaminateAssembly{};
+                       FaceWeights weights, LaminateAssembly& assembly) {
+  assembly.augmented.fill(0);
+  std::fill_n(assembly.alpha_bar.begin(), laminate.ply_count, Vector3{0, 0, 0});
   assembly.delta_t = delta_t;
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const PlyMatrices p = checked_ply_matrices(laminate, k);
     assembly.q_bar[k - 1] = p.q_bar;
     assembly.t[k - 1] = p.t;
-    // Real powers 2.0 and 3.0: for a single-precision coordinate they equal the products.
-    const PlyWeights w = ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
+    const PlyWeights w = weights == FaceWeights::kProducts
+                             ? ply_weights(laminate.z_bottom(k), laminate.z_top(k))
+                             : ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
     assemble_ply(p.q_bar, w, assembly.augmented.data(), 6);
     if (expansion) {
       Vector3& alpha_bar = assembly.alpha_bar[k - 1];
@@ -99,7 +101,7 @@ LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vect
   centre_faces(laminate);
 
   LaminateAssembly assembly;
-  assemble_laminate(laminate, &expansion, delta_t, assembly);
+  assemble_laminate(laminate, &expansion, delta_t, FaceWeights::kProducts, assembly);
   LaminateResult result;
   std::copy(assembly.stiffness(), assembly.stiffness() + 36, result.stiffness.begin());
   std::copy(assembly.load_column(), assembly.load_column() + 6, result.thermal_loads.begin());

@@ -29,13 +29,16 @@ struct LaminateAssembly {
   const Real* load_column() const { return augmented.data() + 36; }
 };
 
+// How the ply weights form their squares and cubes (the two agree to rounding).
+enum class FaceWeights { kProducts, kRealPowers };
+
 // Per ply, bottom to top: Q-bar and T(theta) by the left-to-right chain and the equation
 // solver, the contribution Q-bar dz, dz2, dz3 to A, B and D (coupling product rounded on
 // its own), and, with `expansion` (per set, material axes), the ply's expansion P2 alpha
 // and its thermal resultants for `delta_t`. Throws InputError for a ply that cannot be
 // analysed and for a stiffness or thermal load out of the single-precision range.
 void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion, Real delta_t,
-                       LaminateAssembly& assembly);
+                       FaceWeights weights, LaminateAssembly& assembly);
 
 // The laminate compliance matrix: a copy of the stiffness inverted by the equation solver.
 // Throws InputError when the stiffness is singular or the inverse out of range.

@@ -13,7 +13,7 @@ int run_plate(Console& console) {
   layup_dialogue(console, laminate, kPlateCapacity.plies);
 
   LaminateAssembly assembly;
-  assemble_laminate(laminate, nullptr, 0, assembly);
+  assemble_laminate(laminate, nullptr, 0, FaceWeights::kProducts, assembly);
   write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
   const Matrix6 compliance = laminate_compliance(assembly, laminate);
   write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6, false);

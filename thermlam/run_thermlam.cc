@@ -35,9 +35,9 @@ int run_thermlam(Console& console) {
   layup_dialogue(console, laminate, kThermlamCapacity.plies);
 
   // The load column gathers the thermal resultants while the stiffness is built; the
-  // typed loads are added to them.
+  // typed loads are added to them. The cubes of the face weights are real powers.
   LaminateAssembly assembly;
-  assemble_laminate(laminate, &expansion, delta_t, assembly);
+  assemble_laminate(laminate, &expansion, delta_t, FaceWeights::kRealPowers, assembly);
   write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
   const Matrix6 compliance = laminate_compliance(assembly, laminate);
   write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6, true);
