@@ -1,6 +1,7 @@
 #include "plate/fortran_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,30 +154,36 @@ std::string render_integer(int value, int width) {
 
 std::string render_exponent(Real value, int width, int digits, char letter) {
   if (!std::isfinite(value)) return std::string(width, '*');
+  // Sign, point, digits, letter, exponent sign and two or three exponent digits.
   std::string field;
+  field.reserve(static_cast<std::size_t>(digits) + 8);
+  int exponent = 0;
   if (value == 0) {
-    field = "." + std::string(digits, '0') + letter + "+00";
+    field.push_back('.');
+    field.append(static_cast<std::size_t>(digits), '0');
   } else {
-    // %.*e rounds the exact binary value correctly (ties to even): d.ddd...e±xx,
-    // rearranged into .dddd with the exponent one higher.
+    // Scientific notation with digits - 1 decimals rounds the exact binary value
+    // correctly (ties to even), as printf's %.*e does: [-]d.ddd...e±xx, rearranged into
+    // .dddd with the exponent one higher.
     std::string s(static_cast<std::size_t>(digits) + 32, '\0');
-    s.resize(static_cast<std::size_t>(
-        std::snprintf(s.data(), s.size(), "%.*e", digits - 1, static_cast<double>(value))));
-    bool negative = s[0] == '-';
-    if (negative) s.erase(0, 1);
-    std::size_t e = s.find('e');
-    std::string mantissa = s.substr(0, e);
-    int exponent = std::atoi(s.c_str() + e + 1) + 1;
-    std::string significant;
-    for (char c : mantissa) {
-      if (c != '.') significant += c;
+    const auto written = std::to_chars(s.data(), s.data() + s.size(), static_cast<double>(value),
+                                       std::chars_format::scientific, digits - 1);
+    const char* p = s.data();
+    if (*p == '-') field.push_back(*p++);
+    field.push_back('.');
+    for (; *p != 'e'; ++p) {
+      if (*p != '.') field.push_back(*p);
     }
-    char exp_buf[16];
-    std::snprintf(exp_buf, sizeof exp_buf, "%c%02d", exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
-    field = std::string(negative ? "-" : "") + "." + significant + letter + exp_buf;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
+    exponent += 1;
   }
-  return fit(field, width);
+  field.push_back(letter);
+  field.push_back(exponent < 0 ? '-' : '+');
+  const int magnitude = std::abs(exponent);
+  if (magnitude >= 100) field.push_back(static_cast<char>('0' + magnitude / 100));
+  field.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+  field.push_back(static_cast<char>('0' + magnitude % 10));
+  return fit(std::move(field), width);
 }
 
 }  // namespace plate
