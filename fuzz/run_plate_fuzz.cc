@@ -1,25 +1,8 @@
-// Fuzz target: a whole plate run driven by arbitrary replies. It either completes or
-// raises the input error; the report never shows inf, nan or a field of asterisks.
-#include <cstdint>
-#include <cstdlib>
-#include <sstream>
-#include <string>
-
-#include "plate/console.h"
+// Fuzz target: a whole plate run driven by arbitrary replies.
+#include "fuzz/whole_run_fuzz.h"
 #include "plate/run_plate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::ostringstream out;
-  plate::Console console(in, out);
-  try {
-    plate::run_plate(console);
-  } catch (const plate::InputError&) {
-  }
-  const std::string report = out.str();
-  if (report.find("inf") != std::string::npos || report.find("nan") != std::string::npos ||
-      report.find("****") != std::string::npos) {
-    std::abort();
-  }
-  return 0;
+  return fuzz_whole_run(data, size, plate::LineBreaks::kInFront,
+                        [](plate::Console& console) { plate::run_plate(console); });
 }

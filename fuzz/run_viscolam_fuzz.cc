@@ -1,12 +1,6 @@
 // Fuzz target: a whole viscolam run driven by arbitrary replies, the command interpreter
-// replaced by one that records nothing. It either completes or raises the input error;
-// the report never shows inf, nan or a field of asterisks.
-#include <cstdint>
-#include <cstdlib>
-#include <sstream>
-#include <string>
-
-#include "plate/console.h"
+// replaced by one that runs nothing.
+#include "fuzz/whole_run_fuzz.h"
 #include "viscolam/invert.h"
 #include "viscolam/run_viscolam.h"
 
@@ -18,18 +12,8 @@ class NoCommands : public viscolam::CommandInterpreter {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::ostringstream out;
-  plate::Console console(in, out);
-  NoCommands interpreter;
-  try {
+  return fuzz_whole_run(data, size, plate::LineBreaks::kInFront, [](plate::Console& console) {
+    NoCommands interpreter;
     viscolam::run_viscolam(console, interpreter);
-  } catch (const plate::InputError&) {
-  }
-  const std::string report = out.str();
-  if (report.find("inf") != std::string::npos || report.find("nan") != std::string::npos ||
-      report.find("****") != std::string::npos) {
-    std::abort();
-  }
-  return 0;
+  });
 }

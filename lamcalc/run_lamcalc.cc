@@ -19,24 +19,6 @@ using plate::Matrix6;
 using plate::Vector3;
 using plate::Vector6;
 
-// Both matrix reports print all six columns with E exponents.
-const plate::Format kMatrixRow("(4X,3E12.4,2X,3E12.4)");
-
-void material_dialogue(Console& console, Laminate& laminate) {
-  for (int i = 1; i <= kLamcalcCapacity.sets; ++i) {
-    console.write({"Material ", i, ": "});
-    console.write("Enter modulus in fiber direction (-1 to stop): ");
-    const Real e1 = console.read_real();
-    if (!(e1 >= 0)) return;
-    plate::MaterialSet& set = laminate.sets[i - 1];
-    set.e1 = e1;
-    plate::read_moduli(console, plate::kCapitalisedPrompts, i, set);
-    console.write(plate::kCapitalisedPrompts.thickness);
-    set.thickness = console.read_real();
-    laminate.set_count = i;
-  }
-}
-
 void layup_dialogue(Console& console, Laminate& laminate) {
   while (laminate.ply_count < kLamcalcCapacity.plies) {
     console.write("Define layup sequence, starting at bottom...");
@@ -90,7 +72,7 @@ LinrgResult ply_stiffness_bar(const Laminate& laminate, int k, PlyWork& work, Ma
 
 RunOutcome run_lamcalc(Console& console) {
   Laminate laminate;
-  material_dialogue(console, laminate);
+  plate::capitalised_material_dialogue(console, laminate, kLamcalcCapacity.sets, "Material ");
   layup_dialogue(console, laminate);
   const int n = laminate.ply_count;
 
@@ -108,7 +90,7 @@ RunOutcome run_lamcalc(Console& console) {
     plate::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
   }
   plate::require_finite(abd, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, abd.data(), 6, true);
+  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, abd.data(), 6, true);
 
   Matrix6 compliance;
   const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6);
@@ -119,7 +101,7 @@ RunOutcome run_lamcalc(Console& console) {
     return *end;
   }
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE, compliance.data(), 6,
                              true);
 
   const Vector6 loads = plate::load_dialogue(console);

@@ -27,10 +27,12 @@ void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, in
 void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w,
                                      Real* stiffness, int ld);
 
-// Report headings and the elastic program's row format (columns 4-6 with D exponents).
+// Report headings and the two row formats: the elastic and thermal programs print
+// columns 4-6 with D exponents, the programs that rebuild ply matrices with E.
 extern const Format kStiffnessHeading;
 extern const Format kComplianceHeading;
 extern const Format kMatrixRowWithD;
+extern const Format kMatrixRowWithE;
 
 // A 6 x 6 matrix report: the heading, then one formatted write per row, with an empty
 // write after row 3 when `gap_after_row_3`.

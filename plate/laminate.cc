@@ -123,6 +123,24 @@ void material_dialogue(Console& console, Laminate& laminate, int capacity,
   }
 }
 
+void capitalised_material_dialogue(Console& console, Laminate& laminate, int capacity,
+                                   std::string_view heading,
+                                   const std::function<void(int)>& after_thickness) {
+  for (int i = 1; i <= capacity; ++i) {
+    console.write({heading, i, ": "});
+    console.write("Enter modulus in fiber direction (-1 to stop): ");
+    const Real e1 = console.read_real();
+    if (!(e1 >= 0)) return;
+    MaterialSet& set = laminate.sets[i - 1];
+    set.e1 = e1;
+    read_moduli(console, kCapitalisedPrompts, i, set);
+    console.write(kCapitalisedPrompts.thickness);
+    set.thickness = console.read_real();
+    if (after_thickness) after_thickness(i);
+    laminate.set_count = i;
+  }
+}
+
 bool read_ply(Console& console, Laminate& laminate, int capacity) {
   const int number = laminate.ply_count + 1;
   console.write(kPlyPrompt, {number});

@@ -89,6 +89,14 @@ void centre_faces(Laminate& laminate);
 // `before_thickness(set)` when given, and the ply thickness.
 void material_dialogue(Console& console, Laminate& laminate, int capacity,
                        const std::function<void(int)>& before_thickness = {});
+// The capitalised material dialogue of the programs that stop by themselves: for set
+// i = 1 .. capacity the heading (`heading`, i, ": "), "Enter modulus in fiber direction
+// (-1 to stop): " (a negative modulus ends it), read_moduli, the ply thickness, and
+// `after_thickness(i)` when given.
+void capitalised_material_dialogue(Console& console, Laminate& laminate, int capacity,
+                                   std::string_view heading,
+                                   const std::function<void(int)>& after_thickness = {});
+
 // The layup dialogue with its two instruction lines written once: for ply 1, 2, ... the
 // set number (a negative one ends it) and the angle; then the faces are centred.
 void layup_dialogue(Console& console, Laminate& laminate, int capacity,

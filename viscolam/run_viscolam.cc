@@ -22,30 +22,12 @@ using plate::Vector6;
 
 namespace {
 
-const plate::Format kMatrixRow("(4X,3E12.4,2X,3E12.4)");
 const plate::Format kHistoryRow("(7E12.4)");
 
 std::string shown(Real value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
-}
-
-void material_dialogue(Console& console, Laminate& laminate, CreepFractions& creep) {
-  for (int i = 1; i <= kViscolamCapacity.sets; ++i) {
-    console.write({"Material set ", i, ": "});
-    console.write("Enter modulus in fiber direction (-1 to stop): ");
-    const Real e1 = console.read_real();
-    if (!(e1 >= 0)) return;
-    plate::MaterialSet& set = laminate.sets[i - 1];
-    set.e1 = e1;
-    plate::read_moduli(console, plate::kCapitalisedPrompts, i, set);
-    console.write(plate::kCapitalisedPrompts.thickness);
-    set.thickness = console.read_real();
-    console.write("Enter creep fraction: ");
-    creep[i - 1] = console.read_real();
-    laminate.set_count = i;
-  }
 }
 
 // Ends the run for a ply routine that could not invert a ply's compliance; `which`
@@ -102,7 +84,11 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
 
   Laminate laminate;
   CreepFractions creep{};
-  material_dialogue(console, laminate, creep);
+  plate::capitalised_material_dialogue(console, laminate, kViscolamCapacity.sets, "Material set ",
+                                       [&](int set) {
+                                         console.write("Enter creep fraction: ");
+                                         creep[set - 1] = console.read_real();
+                                       });
   plate::layup_dialogue(console, laminate, kViscolamCapacity.plies,
                         "Define layup sequence, starting at bottom...",
                         /*stop_at_capacity=*/true);
@@ -116,7 +102,7 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
         stiffness.data(), 6);
   }
   plate::require_finite(stiffness, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, kMatrixRow, stiffness.data(), 6,
+  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, stiffness.data(), 6,
                              true);
 
   Matrix6 compliance{};
@@ -124,7 +110,7 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
   invert_matrix(status, stiffness.data(), 6, 6, compliance.data(), pause);
   if (status != kInverted) plate::refuse_singular_laminate(laminate);
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, kMatrixRow, compliance.data(), 6,
+  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE, compliance.data(), 6,
                              true);
 
   const Vector6 loads = plate::load_dialogue(console);
