@@ -9,42 +9,35 @@
 
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "lamcalc/run_lamcalc.h"
-#include "plate/console.h"
 #include "plate/report_reference.h"
-#include "plate/run_plate.h"
-#include "thermlam/run_thermlam.h"
-#include "viscolam/invert.h"
-#include "viscolam/run_viscolam.h"
+#include "tests/program_decks.h"
 
 namespace {
 
 namespace ref = plate::reference;
-
-struct Material {
-  double e1, e2, nu12, g12, t;
-};
-struct Laminate {
-  std::vector<Material> sets;
-  std::vector<std::pair<int, double>> plies;  // set, angle
-  std::array<double, 6> loads;
-};
+using laminate_tests::Program;
 
 // A regular laminate: 1-3 orthotropic sets, 4-12 plies of 0.1-0.5 thickness, loads of
 // either sign. With `symmetric`, the layup mirrors about the midplane and the moments are 0.
-Laminate random_laminate(std::mt19937& g, bool symmetric) {
+// thermlam's coefficients are the same in every set.
+ref::Deck random_laminate(std::mt19937& g, bool symmetric) {
   std::uniform_real_distribution<double> u(0, 1);
-  Laminate lam;
+  ref::Deck lam;
   const int sets = 1 + static_cast<int>(g() % 3);
   for (int i = 0; i < sets; ++i) {
     const double e1 = 20000 + 180000 * u(g);
-    lam.sets.push_back({std::round(e1), std::round(e1 * (0.04 + 0.3 * u(g))),
-                        std::round(100 * (0.2 + 0.15 * u(g))) / 100,
-                        std::round(2000 + 5000 * u(g)), std::round(100 * (0.1 + 0.4 * u(g))) / 100});
+    ref::Material m{};
+    m.e1 = std::round(e1);
+    m.e2 = std::round(e1 * (0.04 + 0.3 * u(g)));
+    m.nu12 = std::round(100 * (0.2 + 0.15 * u(g))) / 100;
+    m.g12 = std::round(2000 + 5000 * u(g));
+    m.thickness = std::round(100 * (0.1 + 0.4 * u(g))) / 100;
+    m.alpha1 = 1e-6;
+    m.alpha2 = 2e-5;
+    lam.sets.push_back(m);
   }
   const double angles[] = {0, 90, 45, -45, 30, -30, 60, -60, 15, -75};
   const int half = 2 + static_cast<int>(g() % 5);
@@ -64,44 +57,16 @@ Laminate random_laminate(std::mt19937& g, bool symmetric) {
   return lam;
 }
 
-enum class Program { kPlate, kThermlam, kViscolam, kLamcalc };
-
-std::string deck(const Laminate& lam, Program p) {
-  std::ostringstream d;
-  if (p == Program::kThermlam) d << "0\n";
-  for (const Material& m : lam.sets) {
-    d << m.e1 << "\n" << m.e2 << "\n" << m.nu12 << "\n" << m.g12 << "\n";
-    if (p == Program::kThermlam) d << "1e-6\n2e-5\n";
-    d << m.t << "\n";
-    if (p == Program::kViscolam) d << "0.3\n";
-  }
-  d << "-1\n";
-  for (const auto& [set, angle] : lam.plies) d << set << "\n" << angle << "\n";
-  d << "-1\n";
-  for (double load : lam.loads) d << load << "\n";
-  if (p == Program::kViscolam) d << "100\n";
-  if (p == Program::kLamcalc) d << "0\n";
-  return d.str();
+std::string deck(const ref::Deck& lam, Program p) {
+  return laminate_tests::program_deck(lam, p, {.creep_fraction = 0.3, .relaxation_time = 100});
 }
 
-class NoCommands : public viscolam::CommandInterpreter {
- public:
-  void run(const std::string&) override { ADD_FAILURE() << "a regular laminate paused"; }
-};
-
-ref::Report run(const Laminate& lam, Program p) {
-  std::istringstream in(deck(lam, p));
-  std::ostringstream out;
-  plate::Console console(in, out);
-  NoCommands shell;
-  switch (p) {
-    case Program::kPlate: plate::run_plate(console); break;
-    case Program::kThermlam: thermlam::run_thermlam(console); break;
-    case Program::kViscolam: viscolam::run_viscolam(console, shell); break;
-    case Program::kLamcalc: EXPECT_EQ(lamcalc::run_lamcalc(console).exit_status, 0); break;
-  }
-  EXPECT_EQ(out.str().find("WARNING"), std::string::npos) << "an ill-conditioned laminate";
-  return ref::parse_report(out.str());
+ref::Report run(const ref::Deck& lam, Program p) {
+  const laminate_tests::ProgramRun r = laminate_tests::run_program(p, deck(lam, p));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.paused) << "a regular laminate paused";
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "an ill-conditioned laminate";
+  return ref::parse_report(r.out);
 }
 
 // Each value of `a` within rounding of the same value of `b`: 1e-3 of itself (one unit
@@ -128,7 +93,7 @@ void ExpectSameReport(const ref::Report& a, const ref::Report& b) {
 TEST(CrossProgram, AllProgramsPrintTheSameElasticAnalysis) {
   std::mt19937 g(20261215);
   for (int trial = 0; trial < 40; ++trial) {
-    const Laminate lam = random_laminate(g, trial % 2 == 0);
+    const ref::Deck lam = random_laminate(g, trial % 2 == 0);
     SCOPED_TRACE("laminate " + std::to_string(trial) + ":\n" + deck(lam, Program::kPlate));
     const ref::Report plate_report = run(lam, Program::kPlate);
     {
@@ -149,7 +114,7 @@ TEST(CrossProgram, AllProgramsPrintTheSameElasticAnalysis) {
 TEST(CrossProgram, ComplianceTimesStiffnessIsTheIdentity) {
   std::mt19937 g(7);
   for (int trial = 0; trial < 40; ++trial) {
-    const Laminate lam = random_laminate(g, trial % 2 == 0);
+    const ref::Deck lam = random_laminate(g, trial % 2 == 0);
     SCOPED_TRACE(deck(lam, Program::kPlate));
     for (Program p : {Program::kPlate, Program::kViscolam, Program::kLamcalc}) {
       const ref::Report r = run(lam, p);
@@ -173,7 +138,7 @@ TEST(CrossProgram, ComplianceTimesStiffnessIsTheIdentity) {
 TEST(CrossProgram, SymmetricLaminatesHaveNoCouplingAndNoCurvatureUnderInPlaneLoads) {
   std::mt19937 g(11);
   for (int trial = 0; trial < 20; ++trial) {
-    const Laminate lam = random_laminate(g, /*symmetric=*/true);
+    const ref::Deck lam = random_laminate(g, /*symmetric=*/true);
     SCOPED_TRACE(deck(lam, Program::kPlate));
     for (Program p : {Program::kPlate, Program::kThermlam, Program::kViscolam, Program::kLamcalc}) {
       const ref::Report r = run(lam, p);
