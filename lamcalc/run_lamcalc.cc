@@ -104,14 +104,7 @@ RunOutcome run_lamcalc(Console& console) {
   plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE, compliance.data(), 6,
                              true);
 
-  const Vector6 loads = plate::load_dialogue(console);
-  // e = C N, each partial sum rounded.
-  Vector6 strains;
-  plate::matrix_product(6, 6, 6, 6, 6, 1, compliance.data(), loads.data(), strains.data());
-  plate::require_finite(strains, "the midplane strains and curvatures");
-  plate::write_strain_report(console, strains);
-
-  plate::write_stress_heading(console);
+  const Vector6 strains = plate::report_compliance_response(console, compliance);
   const Vector3 eps0{strains[0], strains[1], strains[2]};
   const Vector3 kappa{strains[3], strains[4], strains[5]};
   for (int k = 1; k <= n; ++k) {

@@ -82,6 +82,21 @@ PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate&
   return s;
 }
 
+void write_laminate_reports(Console& console, LaminateAssembly& assembly,
+                            const Laminate& laminate, bool compliance_gap) {
+  write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
+  const Matrix6 compliance = laminate_compliance(assembly, laminate);
+  write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6,
+                      compliance_gap);
+  const Vector6 strains = midplane_response(assembly, laminate, load_dialogue(console));
+  write_strain_report(console, strains);
+  write_stress_heading(console);
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    write_ply_stresses(console, k,
+                       ply_stresses_at(assembly, laminate, k, strains, laminate.z_mid(k)).material_axes);
+  }
+}
+
 LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vector6& loads,
                                 Real delta_t) {
   if (plies.size() > static_cast<std::size_t>(kMaxPlies)) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "plate/console.h"
 #include "plate/laminate.h"
 #include "plate/real.h"
 #include "plate/thermal.h"
@@ -58,6 +59,12 @@ struct PlyStressState {
 // Throws InputError when they are out of range.
 PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
                                const Vector6& strains, Real z);
+
+// The reports of the elastic and thermal programs after the assembly: the stiffness
+// report, the compliance report (an empty line after row 3 with `compliance_gap`), the
+// load dialogue, the strain report and every ply's mid-surface stresses.
+void write_laminate_reports(Console& console, LaminateAssembly& assembly,
+                            const Laminate& laminate, bool compliance_gap);
 
 // ---- For programs that analyse a laminate without the dialogue ----
 

@@ -1,5 +1,6 @@
 #include "plate/response.h"
 
+#include "plate/analysis_checks.h"
 #include "plate/fortran_format.h"
 #include "plate/ply.h"
 
@@ -27,6 +28,16 @@ Vector6 load_dialogue(Console& console) {
     loads[i] = console.read_real();
   }
   return loads;
+}
+
+Vector6 report_compliance_response(Console& console, const Matrix6& compliance) {
+  const Vector6 loads = load_dialogue(console);
+  Vector6 strains;
+  matrix_product(6, 6, 6, 6, 6, 1, compliance.data(), loads.data(), strains.data());
+  require_finite(strains, "the midplane strains and curvatures");
+  write_strain_report(console, strains);
+  write_stress_heading(console);
+  return strains;
 }
 
 void write_strain_report(Console& console, const Vector6& e) {

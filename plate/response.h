@@ -12,6 +12,11 @@ namespace plate {
 // then Nx, Ny, Nxy, Mx, My, Mxy, each prompted and read.
 Vector6 load_dialogue(Console& console);
 
+// The load dialogue, then the strains and curvatures as the compliance (6 x 6) times the
+// loads, each partial sum rounded; refused (InputError) out of the single-precision range,
+// else written with the strain report, followed by the stresses heading.
+Vector6 report_compliance_response(Console& console, const Matrix6& compliance);
+
 // The strain report of (eps-xx, eps-yy, eps-xy, kappa-xx, kappa-yy, kappa-xy).
 void write_strain_report(Console& console, const Vector6& strains);
 // The stresses heading, and one ply line (ply number, sigma-1, sigma-2, sigma-12).

@@ -1,8 +1,6 @@
 #include "thermlam/run_thermlam.h"
 
-#include "plate/assembly.h"
 #include "plate/laminate_analysis.h"
-#include "plate/response.h"
 #include "plate/thermal.h"
 
 namespace thermlam {
@@ -38,17 +36,7 @@ int run_thermlam(Console& console) {
   // typed loads are added to them. The cubes of the face weights are real powers.
   LaminateAssembly assembly;
   assemble_laminate(laminate, &expansion, delta_t, FaceWeights::kRealPowers, assembly);
-  write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
-  const Matrix6 compliance = laminate_compliance(assembly, laminate);
-  write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6, true);
-
-  const Vector6 strains = midplane_response(assembly, laminate, load_dialogue(console));
-  write_strain_report(console, strains);
-  write_stress_heading(console);
-  for (int k = 1; k <= laminate.ply_count; ++k) {
-    write_ply_stresses(console, k,
-                       ply_stresses_at(assembly, laminate, k, strains, laminate.z_mid(k)).material_axes);
-  }
+  write_laminate_reports(console, assembly, laminate, /*compliance_gap=*/true);
   console.stop();
   console.close();
   return 0;
