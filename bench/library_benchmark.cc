@@ -51,12 +51,11 @@ struct LayupPly {
 
 // An unsymmetric 8-ply laminate of two materials, and a 20-ply one (the elastic
 // program's largest).
-const std::vector<LayupPly> kEightPlies{{1, 0},  {1, 45}, {1, -45}, {1, 90},
-                                        {2, 30}, {2, -30}, {1, 60}, {1, -60}};
+const std::vector<LayupPly> kEightPlies{{1, 0},  {1, 45},  {1, -45}, {1, 90},
+                                        {2, 30}, {2, -30}, {1, 60},  {1, -60}};
 const std::vector<LayupPly> kTwentyPlies{
-    {1, 0},  {1, 45},  {1, -45}, {1, 90}, {2, 30},  {2, -30},  {2, 60},
-    {2, -60}, {1, 0},  {1, 90},  {2, 15}, {1, -15}, {1, 0},    {2, 45},
-    {2, -45}, {1, 90}, {1, 75},  {1, -75}, {2, 0},  {1, 90}};
+    {1, 0},  {1, 45},  {1, -45}, {1, 90}, {2, 30},  {2, -30}, {2, 60}, {2, -60}, {1, 0}, {1, 90},
+    {2, 15}, {1, -15}, {1, 0},   {2, 45}, {2, -45}, {1, 90},  {1, 75}, {1, -75}, {2, 0}, {1, 90}};
 
 Laminate make_laminate(const std::vector<LayupPly>& layup) {
   Laminate laminate;
@@ -72,8 +71,7 @@ Laminate make_laminate(const std::vector<LayupPly>& layup) {
 std::string make_deck(const std::vector<LayupPly>& layup) {
   std::ostringstream deck;
   for (const Material& m : {kCarbon, kGlass}) {
-    deck << m.e1 << '\n' << m.e2 << '\n' << m.nu12 << '\n' << m.g12 << '\n'
-         << m.thickness << '\n';
+    deck << m.e1 << '\n' << m.e2 << '\n' << m.nu12 << '\n' << m.g12 << '\n' << m.thickness << '\n';
   }
   deck << "-1\n";
   for (const LayupPly& p : layup) deck << p.set << '\n' << p.angle << '\n';

@@ -90,7 +90,8 @@ RunOutcome run_lamcalc(Console& console) {
     plate::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
   }
   plate::require_finite(abd, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, abd.data(), 6, true);
+  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, abd.data(),
+                             6, true);
 
   Matrix6 compliance;
   const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6);
@@ -101,8 +102,8 @@ RunOutcome run_lamcalc(Console& console) {
     return *end;
   }
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE, compliance.data(), 6,
-                             true);
+  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE,
+                             compliance.data(), 6, true);
 
   const Vector6 strains = plate::report_compliance_response(console, compliance);
   const Vector3 eps0{strains[0], strains[1], strains[2]};

@@ -23,9 +23,11 @@ void refuse_singular_ply(const Laminate& laminate, int k) {
 PlyMatrices checked_ply_matrices(const Laminate& laminate, int k) {
   const PlyMatrices p = ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
   // The messages are built only when a check fails.
-  if (!all_finite(p.s_bar)) require_finite(p.s_bar, "the compliance of " + describe_ply(laminate, k));
+  if (!all_finite(p.s_bar))
+    require_finite(p.s_bar, "the compliance of " + describe_ply(laminate, k));
   if (p.status != kSolved) refuse_singular_ply(laminate, k);
-  if (!all_finite(p.q_bar)) require_finite(p.q_bar, "the stiffness of " + describe_ply(laminate, k));
+  if (!all_finite(p.q_bar))
+    require_finite(p.q_bar, "the stiffness of " + describe_ply(laminate, k));
   return p;
 }
 
@@ -33,9 +35,10 @@ void refuse_singular_laminate(const Laminate& laminate) {
   if (laminate.ply_count == 0) {
     throw InputError("the laminate stiffness matrix cannot be inverted: the layup has no plies");
   }
-  throw InputError("the laminate stiffness matrix cannot be inverted: it is singular (a zero "
-                   "total thickness or degenerate material constants) or its determinant lies "
-                   "below the single-precision range (check the units)");
+  throw InputError(
+      "the laminate stiffness matrix cannot be inverted: it is singular (a zero "
+      "total thickness or degenerate material constants) or its determinant lies "
+      "below the single-precision range (check the units)");
 }
 
 }  // namespace plate

@@ -17,8 +17,9 @@ namespace plate {
 template <typename Range>
 void require_finite(const Range& values, const std::string& what) {
   if (!all_finite(values)) {
-    throw InputError(what + " would leave the single-precision range (about 3.4E+38); "
-                            "check the magnitudes and units of the input");
+    throw InputError(what +
+                     " would leave the single-precision range (about 3.4E+38); "
+                     "check the magnitudes and units of the input");
   }
 }
 

@@ -38,8 +38,8 @@ void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, in
   }
 }
 
-void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w,
-                                     Real* stiffness, int ld) {
+void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness,
+                                     int ld) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
       const double q = at(q_bar, i, j);

@@ -24,8 +24,8 @@ PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top);
 // 1..6): A += Q dz, D += Q dz3, and both B blocks += b with b = Q dz2 rounded on its own.
 void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld);
 // As assemble_ply, but every update forms its own product Q dz2 inside one expression.
-void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w,
-                                     Real* stiffness, int ld);
+void assemble_ply_unrounded_coupling(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness,
+                                     int ld);
 
 // Report headings and the two row formats: the elastic and thermal programs print
 // columns 4-6 with D exponents, the programs that rebuild ply matrices with E.

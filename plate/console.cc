@@ -109,8 +109,8 @@ std::string Console::read_token(const char* expected) {
   std::string line;
   while (true) {
     if (!std::getline(in_, line)) {
-      throw InputError("end of input while waiting for " + std::string(expected) +
-                       " (prompt \"" + last_prompt_ + "\")");
+      throw InputError("end of input while waiting for " + std::string(expected) + " (prompt \"" +
+                       last_prompt_ + "\")");
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t first = 0;

@@ -31,7 +31,8 @@ TEST(ConsoleOutput, FreeFormIntegersTakeElevenColumnsThenTwelve) {
   s.console.write({"Material ", 10, ": "});
   s.console.write({"a", -3, 4, "b"});
   EXPECT_EQ(s.out.str(),
-            "\r\nMaterial set " "          1: "
+            "\r\nMaterial set "
+            "          1: "
             "\r\nMaterial          10: "
             "\r\na         -3           4b");
 }
@@ -79,26 +80,25 @@ TEST_P(RealReadTest, ReadsOneValueFromAFreshLine) {
   EXPECT_EQ(s.console.read_real(), 7.0f) << "the next read starts on a new line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, RealReadTest,
-    testing::Values(RealReadCase{"Plain", "0.3", 0.3f},
-                    RealReadCase{"Integer", "45", 45.0f},
-                    RealReadCase{"Negative", "-1", -1.0f},
-                    RealReadCase{"ExponentNoPoint", "150e9", 1.5e11f},
-                    RealReadCase{"SignedExponent", "1.5E+11", 1.5e11f},
-                    RealReadCase{"DExponent", "1.5d-3", 1.5e-3f},
-                    RealReadCase{"LeadingPoint", ".5", 0.5f},
-                    RealReadCase{"TrailingPoint", "5.", 5.0f},
-                    RealReadCase{"PlusSign", "+2.5", 2.5f},
-                    RealReadCase{"CommaEndsValue", "150e9,2", 1.5e11f},
-                    RealReadCase{"SlashEndsValue", "3/4", 3.0f},
-                    RealReadCase{"BlankEndsValue", "  12.5  junk", 12.5f},
-                    RealReadCase{"TabEndsValue", "\t8\t9", 8.0f},
-                    RealReadCase{"BlankLinesSkipped", "\n   \n\t\n2", 2.0f},
-                    RealReadCase{"WindowsLineEnd", "4.25\r", 4.25f},
-                    RealReadCase{"NearestFloat", "0.1", 0.1f},
-                    RealReadCase{"UnderflowsToZero", "1e-50", 0.0f}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, RealReadTest,
+                         testing::Values(RealReadCase{"Plain", "0.3", 0.3f},
+                                         RealReadCase{"Integer", "45", 45.0f},
+                                         RealReadCase{"Negative", "-1", -1.0f},
+                                         RealReadCase{"ExponentNoPoint", "150e9", 1.5e11f},
+                                         RealReadCase{"SignedExponent", "1.5E+11", 1.5e11f},
+                                         RealReadCase{"DExponent", "1.5d-3", 1.5e-3f},
+                                         RealReadCase{"LeadingPoint", ".5", 0.5f},
+                                         RealReadCase{"TrailingPoint", "5.", 5.0f},
+                                         RealReadCase{"PlusSign", "+2.5", 2.5f},
+                                         RealReadCase{"CommaEndsValue", "150e9,2", 1.5e11f},
+                                         RealReadCase{"SlashEndsValue", "3/4", 3.0f},
+                                         RealReadCase{"BlankEndsValue", "  12.5  junk", 12.5f},
+                                         RealReadCase{"TabEndsValue", "\t8\t9", 8.0f},
+                                         RealReadCase{"BlankLinesSkipped", "\n   \n\t\n2", 2.0f},
+                                         RealReadCase{"WindowsLineEnd", "4.25\r", 4.25f},
+                                         RealReadCase{"NearestFloat", "0.1", 0.1f},
+                                         RealReadCase{"UnderflowsToZero", "1e-50", 0.0f}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ConsoleInput, IntegerReads) {
   Session s("1\n  -3 junk\n+12,5\n");
@@ -108,8 +108,8 @@ TEST(ConsoleInput, IntegerReads) {
 }
 
 TEST(ConsoleInput, UnreadableRepliesNameTheReplyAndThePrompt) {
-  const char* bad_reals[] = {"abc", "1.5.2", "1e", "e5", "-", ".", "2*5", ",", "/",
-                             "0x10", "inf", "nan", "1e39", "-4e38"};
+  const char* bad_reals[] = {"abc", "1.5.2", "1e",   "e5",  "-",   ".",    "2*5",
+                             ",",   "/",     "0x10", "inf", "nan", "1e39", "-4e38"};
   for (const char* reply : bad_reals) {
     Session s(std::string(reply) + "\n");
     s.console.write("enter ply angle: ");

@@ -137,8 +137,7 @@ std::vector<std::string> render_records(const Format& format,
           if (!std::holds_alternative<Real>(*next)) {
             throw std::invalid_argument("real item given an integer value");
           }
-          record += render_exponent(std::get<Real>(*next), item.width, item.digits,
-                                    item.letter);
+          record += render_exponent(std::get<Real>(*next), item.width, item.digits, item.letter);
         }
         ++next;
         break;
@@ -148,9 +147,7 @@ std::vector<std::string> render_records(const Format& format,
   return records;
 }
 
-std::string render_integer(int value, int width) {
-  return fit(std::to_string(value), width);
-}
+std::string render_integer(int value, int width) { return fit(std::to_string(value), width); }
 
 std::string render_exponent(Real value, int width, int digits, char letter) {
   if (!std::isfinite(value)) return std::string(width, '*');

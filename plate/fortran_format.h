@@ -22,10 +22,10 @@ namespace plate {
 struct FormatItem {
   enum class Kind { kText, kBlanks, kNewRecord, kInteger, kExponent };
   Kind kind;
-  std::string text;    // kText
-  int width = 0;       // kBlanks: count; kInteger, kExponent: field width
-  int digits = 0;      // kExponent: significant digits
-  char letter = 'E';   // kExponent: 'E' or 'D'
+  std::string text;   // kText
+  int width = 0;      // kBlanks: count; kInteger, kExponent: field width
+  int digits = 0;     // kExponent: significant digits
+  char letter = 'E';  // kExponent: 'E' or 'D'
 };
 
 class Format {

@@ -29,34 +29,33 @@ TEST_P(ExponentFieldTest, RendersExactValueRoundedToNearest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ExponentFieldTest,
-    testing::Values(
-        ExponentCase{"Zero", 0.0f, 12, 4, 'E', "   .0000E+00"},
-        ExponentCase{"NegativeZeroShowsNoSign", -0.0f, 12, 4, 'E', "   .0000E+00"},
-        ExponentCase{"OneTenth", 0.1f, 12, 4, 'E', "   .1000E+00"},
-        ExponentCase{"RoundsUp", 123.46f, 12, 4, 'E', "   .1235E+03"},
-        ExponentCase{"Fifteen", 15.0f, 12, 4, 'E', "   .1500E+02"},
-        ExponentCase{"NegativeHasTwoBlanks", -0.25f, 12, 4, 'E', "  -.2500E+00"},
-        ExponentCase{"MinusOne", -1.0f, 12, 4, 'E', "  -.1000E+01"},
-        ExponentCase{"CarryIntoExponent", 99.996f, 12, 4, 'E', "   .1000E+03"},
-        ExponentCase{"DLetter", 15.0f, 12, 4, 'D', "   .1500D+02"},
-        // 0.15625 and 0.34375 are exact binary values halfway between two 4-digit
-        // results: ties go to the even digit.
-        ExponentCase{"ExactTieToEvenDown", 0.15625f, 12, 4, 'E', "   .1562E+00"},
-        ExponentCase{"ExactTieToEvenUp", 0.34375f, 12, 4, 'E', "   .3438E+00"},
-        // The typed text lies on a tie; the float's exact value lies just below or above
-        // it and decides (a tie of the text would go to the even digit instead).
-        ExponentCase{"ExactValueBelowTextTie", 1.2355f, 12, 4, 'E', "   .1235E+01"},
-        ExponentCase{"ExactValueAboveTextTie", 0.12345f, 12, 4, 'E', "   .1235E+00"},
-        ExponentCase{"SmallNegativeExponent", 1.0e-20f, 12, 4, 'E', "   .1000E-19"},
-        ExponentCase{"LargestFloat", std::numeric_limits<Real>::max(), 12, 4, 'E',
-                     "   .3403E+39"},
-        ExponentCase{"SmallestDenormal", std::numeric_limits<Real>::denorm_min(), 12, 4, 'E',
-                     "   .1401E-44"},
-        ExponentCase{"TooNarrowGivesAsterisks", -1.0f, 9, 4, 'E', "*********"},
-        ExponentCase{"InfinityGivesAsterisks", std::numeric_limits<Real>::infinity(), 12, 4,
-                     'E', "************"},
-        ExponentCase{"NanGivesAsterisks", std::numeric_limits<Real>::quiet_NaN(), 12, 4, 'E',
-                     "************"}),
+    testing::Values(ExponentCase{"Zero", 0.0f, 12, 4, 'E', "   .0000E+00"},
+                    ExponentCase{"NegativeZeroShowsNoSign", -0.0f, 12, 4, 'E', "   .0000E+00"},
+                    ExponentCase{"OneTenth", 0.1f, 12, 4, 'E', "   .1000E+00"},
+                    ExponentCase{"RoundsUp", 123.46f, 12, 4, 'E', "   .1235E+03"},
+                    ExponentCase{"Fifteen", 15.0f, 12, 4, 'E', "   .1500E+02"},
+                    ExponentCase{"NegativeHasTwoBlanks", -0.25f, 12, 4, 'E', "  -.2500E+00"},
+                    ExponentCase{"MinusOne", -1.0f, 12, 4, 'E', "  -.1000E+01"},
+                    ExponentCase{"CarryIntoExponent", 99.996f, 12, 4, 'E', "   .1000E+03"},
+                    ExponentCase{"DLetter", 15.0f, 12, 4, 'D', "   .1500D+02"},
+                    // 0.15625 and 0.34375 are exact binary values halfway between two 4-digit
+                    // results: ties go to the even digit.
+                    ExponentCase{"ExactTieToEvenDown", 0.15625f, 12, 4, 'E', "   .1562E+00"},
+                    ExponentCase{"ExactTieToEvenUp", 0.34375f, 12, 4, 'E', "   .3438E+00"},
+                    // The typed text lies on a tie; the float's exact value lies just below or
+                    // above it and decides (a tie of the text would go to the even digit instead).
+                    ExponentCase{"ExactValueBelowTextTie", 1.2355f, 12, 4, 'E', "   .1235E+01"},
+                    ExponentCase{"ExactValueAboveTextTie", 0.12345f, 12, 4, 'E', "   .1235E+00"},
+                    ExponentCase{"SmallNegativeExponent", 1.0e-20f, 12, 4, 'E', "   .1000E-19"},
+                    ExponentCase{"LargestFloat", std::numeric_limits<Real>::max(), 12, 4, 'E',
+                                 "   .3403E+39"},
+                    ExponentCase{"SmallestDenormal", std::numeric_limits<Real>::denorm_min(), 12, 4,
+                                 'E', "   .1401E-44"},
+                    ExponentCase{"TooNarrowGivesAsterisks", -1.0f, 9, 4, 'E', "*********"},
+                    ExponentCase{"InfinityGivesAsterisks", std::numeric_limits<Real>::infinity(),
+                                 12, 4, 'E', "************"},
+                    ExponentCase{"NanGivesAsterisks", std::numeric_limits<Real>::quiet_NaN(), 12, 4,
+                                 'E', "************"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ExponentField, ManyDigits) {
@@ -101,8 +100,7 @@ TEST(Format, DoubledQuoteStandsForOne) {
 
 TEST(Format, StopsAtTheFirstNumericItemWithoutAValue) {
   const Format f("(3X,'a =',E12.4,/,3X,'b =',E12.4)");
-  EXPECT_EQ(render_records(f, {1.0f}),
-            (std::vector<std::string>{"   a =   .1000E+01", "   b ="}));
+  EXPECT_EQ(render_records(f, {1.0f}), (std::vector<std::string>{"   a =   .1000E+01", "   b ="}));
 }
 
 TEST(Format, RejectsMalformedTextsAndMismatchedValues) {

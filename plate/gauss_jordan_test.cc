@@ -23,7 +23,7 @@ std::vector<Real> from_rows(std::initializer_list<std::initializer_list<Real>> r
 
 struct InverseCase {
   const char* name;
-  std::vector<Real> matrix;     // column-major, order n
+  std::vector<Real> matrix;  // column-major, order n
   int n;
   std::vector<Real> inverse;
   Real det;
@@ -48,18 +48,32 @@ TEST_P(GaussJordanInverseTest, InvertsInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GaussJordanInverseTest,
-    testing::Values(
-        InverseCase{"OrderOne", {4}, 1, {0.25f}, 4, {1}},
-        InverseCase{"NoInterchange", from_rows({{2, 1}, {1, 3}}), 2,
-                    from_rows({{0.6f, -0.2f}, {-0.2f, 0.4f}}), 5, {1, 2}},
-        InverseCase{"OneInterchange", from_rows({{0, 1}, {1, 0}}), 2,
-                    from_rows({{0, 1}, {1, 0}}), -1, {2, 2}},
-        // |1| and |-1| tie in column 1: the uppermost row stays the pivot row.
-        InverseCase{"TieKeepsUppermostRow", from_rows({{1, 0}, {-1, 1}}), 2,
-                    from_rows({{1, 0}, {1, 1}}), 1, {1, 2}},
-        InverseCase{"ThreeByThreeWithInterchanges",
-                    from_rows({{0, 2, 0}, {1, 0, 0}, {0, 0, 4}}), 3,
-                    from_rows({{0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.25f}}), -8, {2, 2, 3}}),
+    testing::Values(InverseCase{"OrderOne", {4}, 1, {0.25f}, 4, {1}},
+                    InverseCase{"NoInterchange",
+                                from_rows({{2, 1}, {1, 3}}),
+                                2,
+                                from_rows({{0.6f, -0.2f}, {-0.2f, 0.4f}}),
+                                5,
+                                {1, 2}},
+                    InverseCase{"OneInterchange",
+                                from_rows({{0, 1}, {1, 0}}),
+                                2,
+                                from_rows({{0, 1}, {1, 0}}),
+                                -1,
+                                {2, 2}},
+                    // |1| and |-1| tie in column 1: the uppermost row stays the pivot row.
+                    InverseCase{"TieKeepsUppermostRow",
+                                from_rows({{1, 0}, {-1, 1}}),
+                                2,
+                                from_rows({{1, 0}, {1, 1}}),
+                                1,
+                                {1, 2}},
+                    InverseCase{"ThreeByThreeWithInterchanges",
+                                from_rows({{0, 2, 0}, {1, 0, 0}, {0, 0, 4}}),
+                                3,
+                                from_rows({{0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.25f}}),
+                                -8,
+                                {2, 2, 3}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(GaussJordan, SingularStopsAtTheZeroPivotColumn) {
@@ -96,7 +110,8 @@ TEST(GaussJordan, PositiveAndNegativeCountsGiveTheSameSolution) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
       double sum = 0;
-      for (int k = 1; k <= 3; ++k) sum += double(at(system.data(), 3, i, k)) * at(inverted.data(), 3, k, j);
+      for (int k = 1; k <= 3; ++k)
+        sum += double(at(system.data(), 3, i, k)) * at(inverted.data(), 3, k, j);
       EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-6) << "(" << i << ", " << j << ")";
     }
   }
@@ -121,7 +136,9 @@ TEST(GaussJordan, DeterminantOnlyLeavesUnitUpperTriangle) {
 
 TEST(GaussJordan, InvalidCallsTouchNothing) {
   const auto original = from_rows({{2, 1}, {1, 3}});
-  struct Call { int n, m, lda; } calls[] = {{0, 2, 2}, {-1, 2, 2}, {3, 3, 2}, {2, 0, 2}};
+  struct Call {
+    int n, m, lda;
+  } calls[] = {{0, 2, 2}, {-1, 2, 2}, {3, 3, 2}, {2, 0, 2}};
   for (const Call& c : calls) {
     std::vector<Real> a = original;
     int status = 0, pivots[3] = {9, 9, 9};
@@ -136,7 +153,8 @@ TEST(GaussJordan, InvalidCallsTouchNothing) {
 
 TEST(GaussJordan, DeterminantOverflowChangesNeitherInverseNorSolution) {
   // Pivots 1e20, 1e20, 1e-20: the running product passes 3.4e38 after step 2.
-  std::vector<Real> a = from_rows({{1e20f, 0, 0, 1e20f}, {0, 1e20f, 0, 2e20f}, {0, 0, 1e-20f, 3e-20f}});
+  std::vector<Real> a =
+      from_rows({{1e20f, 0, 0, 1e20f}, {0, 1e20f, 0, 2e20f}, {0, 0, 1e-20f, 3e-20f}});
   int status = 0, pivots[3];
   Real det = 0;
   gauss_jordan(status, 3, 4, a.data(), 3, pivots, det);

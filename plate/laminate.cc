@@ -30,8 +30,7 @@ Real isotropic_shear_modulus(Real e1, Real nu12) {
   return stored(e1 / ((double(nu12) + 1.0) * 2.0));
 }
 
-void read_moduli(Console& console, const MaterialPrompts& prompts, int number,
-                 MaterialSet& set) {
+void read_moduli(Console& console, const MaterialPrompts& prompts, int number, MaterialSet& set) {
   console.write(prompts.e2);
   set.e2 = console.read_real();
   console.write(prompts.nu12);
@@ -71,23 +70,25 @@ void check_ply_capacity(int number, int capacity) {
 }
 
 void check_ply_set(const Laminate& laminate, int ply, int set) {
-  const std::string which = "ply " + std::to_string(ply) + " names material set " +
-                            std::to_string(set);
+  const std::string which =
+      "ply " + std::to_string(ply) + " names material set " + std::to_string(set);
   if (set < 1 || set > laminate.set_count) {
-    throw InputError(which + ", but " +
-                     (laminate.set_count == 0
-                          ? std::string("no material set is defined")
-                          : "only sets 1 to " + std::to_string(laminate.set_count) +
-                                " are defined"));
+    throw InputError(
+        which + ", but " +
+        (laminate.set_count == 0
+             ? std::string("no material set is defined")
+             : "only sets 1 to " + std::to_string(laminate.set_count) + " are defined"));
   }
   const MaterialSet& m = laminate.set(set);
   if (m.e2 == 0) {
-    throw InputError(which + ", whose transverse modulus is 0 (its compliance 1/E2 is "
-                             "undefined)");
+    throw InputError(which +
+                     ", whose transverse modulus is 0 (its compliance 1/E2 is "
+                     "undefined)");
   }
   if (m.g12 == 0) {
-    throw InputError(which + ", whose shear modulus is 0 (its compliance 1/G12 is "
-                             "undefined)");
+    throw InputError(which +
+                     ", whose shear modulus is 0 (its compliance 1/G12 is "
+                     "undefined)");
   }
 }
 
@@ -154,8 +155,8 @@ bool read_ply(Console& console, Laminate& laminate, int capacity) {
   return true;
 }
 
-void layup_dialogue(Console& console, Laminate& laminate, int capacity,
-                    std::string_view heading, bool stop_at_capacity) {
+void layup_dialogue(Console& console, Laminate& laminate, int capacity, std::string_view heading,
+                    bool stop_at_capacity) {
   console.write(heading);
   console.write("   (use negative material set number to stop)");
   while (!(stop_at_capacity && laminate.ply_count == capacity) &&

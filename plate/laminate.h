@@ -29,14 +29,14 @@ struct MaterialSet {
 };
 
 struct Ply {
-  int set = 0;      // material set number, 1-based
-  Real angle = 0;   // fibre angle in degrees from the laminate x axis
+  int set = 0;     // material set number, 1-based
+  Real angle = 0;  // fibre angle in degrees from the laminate x axis
 };
 
 struct Laminate {
   std::array<MaterialSet, kSetTableSize> sets{};  // set i at sets[i - 1]
   int set_count = 0;
-  std::array<Ply, kMaxPlies> plies{};        // ply k at plies[k - 1], bottom ply first
+  std::array<Ply, kMaxPlies> plies{};  // ply k at plies[k - 1], bottom ply first
   int ply_count = 0;
   // z[k - 1] is the bottom face of ply k and z[k] its top face; from the midplane once
   // the layup is complete.
@@ -67,8 +67,7 @@ Real isotropic_shear_modulus(Real e1, Real nu12);
 // Asks E2 and nu12, then G12 unless the set is isotropic (where it is computed), into
 // `set`, whose E1 has been read (E1 >= 0). Refuses (InputError) a fibre modulus of 0,
 // and nu12 = -1 for an isotropic set, which leave the shear modulus undefined.
-void read_moduli(Console& console, const MaterialPrompts& prompts, int number,
-                 MaterialSet& set);
+void read_moduli(Console& console, const MaterialPrompts& prompts, int number, MaterialSet& set);
 
 // Refuses (InputError) a dialogue that goes on past `capacity` sets or plies: `number`
 // is the set or ply just begun with a non-negative reply.

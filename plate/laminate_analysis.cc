@@ -55,7 +55,8 @@ Vector6 midplane_response(LaminateAssembly& assembly, const Laminate& laminate,
                           const Vector6& loads) {
   Real* column = assembly.load_column();
   for (int i = 0; i < 6; ++i) column[i] = stored(double(loads[i]) + column[i]);
-  require_finite(std::span<const Real>(column, 6), "the load column (loads plus thermal resultants)");
+  require_finite(std::span<const Real>(column, 6),
+                 "the load column (loads plus thermal resultants)");
   int status = 0;
   int pivots[6];
   Real det = 0;
@@ -82,8 +83,8 @@ PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate&
   return s;
 }
 
-void write_laminate_reports(Console& console, LaminateAssembly& assembly,
-                            const Laminate& laminate, bool compliance_gap) {
+void write_laminate_reports(Console& console, LaminateAssembly& assembly, const Laminate& laminate,
+                            bool compliance_gap) {
   write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
   const Matrix6 compliance = laminate_compliance(assembly, laminate);
   write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6,
@@ -92,8 +93,9 @@ void write_laminate_reports(Console& console, LaminateAssembly& assembly,
   write_strain_report(console, strains);
   write_stress_heading(console);
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    write_ply_stresses(console, k,
-                       ply_stresses_at(assembly, laminate, k, strains, laminate.z_mid(k)).material_axes);
+    write_ply_stresses(
+        console, k,
+        ply_stresses_at(assembly, laminate, k, strains, laminate.z_mid(k)).material_axes);
   }
 }
 
@@ -123,17 +125,17 @@ LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vect
   result.compliance = laminate_compliance(assembly, laminate);
   result.strains = midplane_response(assembly, laminate, loads);
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    result.plies.push_back({ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_bottom(k)),
-                            ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_mid(k)),
-                            ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_top(k))});
+    result.plies.push_back(
+        {ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_bottom(k)),
+         ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_mid(k)),
+         ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_top(k))});
   }
   const double h = double(laminate.z_top(laminate.ply_count)) - laminate.z_bottom(1);
   const Matrix6& c = result.compliance;
   result.constants = {stored(1.0 / (h * at(c, 1, 1))), stored(1.0 / (h * at(c, 2, 2))),
-                      stored(1.0 / (h * at(c, 3, 3))),
-                      stored(-double(at(c, 1, 2)) / at(c, 1, 1))};
-  require_finite(std::array<Real, 4>{result.constants.ex, result.constants.ey,
-                                     result.constants.gxy, result.constants.nu_xy},
+                      stored(1.0 / (h * at(c, 3, 3))), stored(-double(at(c, 1, 2)) / at(c, 1, 1))};
+  require_finite(std::array<Real, 4>{result.constants.ex, result.constants.ey, result.constants.gxy,
+                                     result.constants.nu_xy},
                  "the engineering constants");
   return result;
 }

@@ -63,8 +63,8 @@ PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate&
 // The reports of the elastic and thermal programs after the assembly: the stiffness
 // report, the compliance report (an empty line after row 3 with `compliance_gap`), the
 // load dialogue, the strain report and every ply's mid-surface stresses.
-void write_laminate_reports(Console& console, LaminateAssembly& assembly,
-                            const Laminate& laminate, bool compliance_gap);
+void write_laminate_reports(Console& console, LaminateAssembly& assembly, const Laminate& laminate,
+                            bool compliance_gap);
 
 // ---- For programs that analyse a laminate without the dialogue ----
 
@@ -87,10 +87,10 @@ struct EngineeringConstants {
 };
 
 struct LaminateResult {
-  Matrix6 stiffness;       // [A B; B D], column-major
-  Matrix6 compliance;      // its inverse
-  Vector6 thermal_loads;   // force and moment resultants of delta_t
-  Vector6 strains;         // eps-x, eps-y, gamma-xy, kappa-x, kappa-y, kappa-xy
+  Matrix6 stiffness;                   // [A B; B D], column-major
+  Matrix6 compliance;                  // its inverse
+  Vector6 thermal_loads;               // force and moment resultants of delta_t
+  Vector6 strains;                     // eps-x, eps-y, gamma-xy, kappa-x, kappa-y, kappa-xy
   std::vector<PlyFaceStresses> plies;  // bottom ply first
   EngineeringConstants constants;
 };

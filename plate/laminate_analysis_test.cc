@@ -38,7 +38,7 @@ const MaterialSet kGlass{38600, 8270, 0.26f, 4140, 0.2f};
 const MaterialSet kAluminium{70000, 70000, 0.33f, isotropic_shear_modulus(70000, 0.33f), 0.15f};
 
 // examples/two_materials.in: the same laminate through the dialogue.
-const std::vector<PlyDefinition> kTwoMaterials{{kCarbon, 0},  {kGlass, 45},     {kCarbon, -30},
+const std::vector<PlyDefinition> kTwoMaterials{{kCarbon, 0},    {kGlass, 45}, {kCarbon, -30},
                                                {kAluminium, 0}, {kGlass, 90}, {kCarbon, 60}};
 const Vector6 kTwoMaterialLoads{100, -50, 25, 10, -5, 2};
 
@@ -67,10 +67,12 @@ TEST(AnalyseLaminate, StressesAreLinearThroughEachPly) {
   for (const PlyFaceStresses& p : r.plies) {
     for (int i = 0; i < 3; ++i) {
       const double mean = (double(p.bottom.laminate_axes[i]) + p.top.laminate_axes[i]) / 2;
-      const double size = std::max(std::fabs(p.bottom.laminate_axes[i]), std::fabs(p.top.laminate_axes[i]));
+      const double size =
+          std::max(std::fabs(p.bottom.laminate_axes[i]), std::fabs(p.top.laminate_axes[i]));
       EXPECT_NEAR(p.middle.laminate_axes[i], mean, 1e-5 * size + 1e-6);
       const double mean12 = (double(p.bottom.material_axes[i]) + p.top.material_axes[i]) / 2;
-      const double size12 = std::max(std::fabs(p.bottom.material_axes[i]), std::fabs(p.top.material_axes[i]));
+      const double size12 =
+          std::max(std::fabs(p.bottom.material_axes[i]), std::fabs(p.top.material_axes[i]));
       EXPECT_NEAR(p.middle.material_axes[i], mean12, 1e-5 * size12 + 1e-6);
     }
   }
@@ -80,17 +82,24 @@ TEST(AnalyseLaminate, StressesAreLinearThroughEachPly) {
 // Mx = 340 N mm/mm: published stresses in x-y axes at each ply's bottom face and in
 // material axes at its top face (MPa, to 0.1).
 TEST(AnalyseLaminate, PublishedFaceStresses) {
-  const std::vector<PlyDefinition> plies{{kCarbon, 20}, {kCarbon, -20}, {kCarbon, 20}, {kCarbon, -20}};
+  const std::vector<PlyDefinition> plies{
+      {kCarbon, 20}, {kCarbon, -20}, {kCarbon, 20}, {kCarbon, -20}};
   const LaminateResult r = analyse_laminate(plies, {0, 0, 120, 340, 0, 0});
-  const double bottom_xy[4][3] = {{-7654.7, 77.6, -2058.9}, {-6859.0, -427.0, 2538.9},
-                                  {2021.1, 310.6, 1006.3}, {2816.8, -194.1, -526.3}};
-  const double top_12[4][3] = {{-2802.9, 180.2, 564.5}, {-2467.9, 136.2, 221.1},
-                               {7738.6, -452.5, -122.3}, {8073.6, -496.6, 907.9}};
+  const double bottom_xy[4][3] = {{-7654.7, 77.6, -2058.9},
+                                  {-6859.0, -427.0, 2538.9},
+                                  {2021.1, 310.6, 1006.3},
+                                  {2816.8, -194.1, -526.3}};
+  const double top_12[4][3] = {{-2802.9, 180.2, 564.5},
+                               {-2467.9, 136.2, 221.1},
+                               {7738.6, -452.5, -122.3},
+                               {8073.6, -496.6, 907.9}};
   for (std::size_t k = 0; k < 4; ++k) {
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_NEAR(r.plies[k].bottom.laminate_axes[i], bottom_xy[k][i], 0.06 + 2e-6 * std::fabs(bottom_xy[k][i]))
+      EXPECT_NEAR(r.plies[k].bottom.laminate_axes[i], bottom_xy[k][i],
+                  0.06 + 2e-6 * std::fabs(bottom_xy[k][i]))
           << "ply " << k + 1;
-      EXPECT_NEAR(r.plies[k].top.material_axes[i], top_12[k][i], 0.06 + 2e-6 * std::fabs(top_12[k][i]))
+      EXPECT_NEAR(r.plies[k].top.material_axes[i], top_12[k][i],
+                  0.06 + 2e-6 * std::fabs(top_12[k][i]))
           << "ply " << k + 1;
     }
   }
@@ -121,8 +130,8 @@ TEST(AnalyseLaminate, PublishedCoolDown) {
 
 TEST(AnalyseLaminate, EngineeringConstants) {
   // An isotropic sheet: its own modulus and Poisson ratio, G = E / (2 (1 + nu)).
-  const LaminateResult iso = analyse_laminate(std::vector<PlyDefinition>{{kAluminium, 0}, {kAluminium, 30}},
-                                              {0, 0, 0, 0, 0, 0});
+  const LaminateResult iso = analyse_laminate(
+      std::vector<PlyDefinition>{{kAluminium, 0}, {kAluminium, 30}}, {0, 0, 0, 0, 0, 0});
   EXPECT_NEAR(iso.constants.ex, 70000, 1);
   EXPECT_NEAR(iso.constants.ey, 70000, 1);
   EXPECT_NEAR(iso.constants.gxy, 70000 / 2.66, 1);
@@ -133,7 +142,8 @@ TEST(AnalyseLaminate, EngineeringConstants) {
   // compliance's membrane block is the inverse of A.
   const MaterialSet t300_5208{181000, 10300, 0.28f, 7170, 0.125f};
   std::vector<PlyDefinition> plies;
-  for (Real angle : {0.0f, 0.0f, 0.0f, 90.0f, 90.0f, 0.0f, 0.0f, 0.0f}) plies.push_back({t300_5208, angle});
+  for (Real angle : {0.0f, 0.0f, 0.0f, 90.0f, 90.0f, 0.0f, 0.0f, 0.0f})
+    plies.push_back({t300_5208, angle});
   const LaminateResult r = analyse_laminate(plies, {0, 0, 0, 0, 0, 0});
   EXPECT_NEAR(r.constants.ex, 138880, 139);
   EXPECT_NEAR(r.constants.ey, 53150, 30);

@@ -10,10 +10,10 @@ namespace {
 
 TEST(Isotropy, RelativeDifferenceOfOneThousandthAsksForTheShearModulus) {
   EXPECT_TRUE(is_isotropic(200, 200));
-  EXPECT_TRUE(is_isotropic(1000, 999.5f));   // 0.0005
-  EXPECT_FALSE(is_isotropic(1000, 999));     // exactly 0.001 asks
-  EXPECT_FALSE(is_isotropic(1000, 998));     // 0.002
-  EXPECT_FALSE(is_isotropic(1000, 1001));    // the test is on the magnitude
+  EXPECT_TRUE(is_isotropic(1000, 999.5f));  // 0.0005
+  EXPECT_FALSE(is_isotropic(1000, 999));    // exactly 0.001 asks
+  EXPECT_FALSE(is_isotropic(1000, 998));    // 0.002
+  EXPECT_FALSE(is_isotropic(1000, 1001));   // the test is on the magnitude
   EXPECT_FLOAT_EQ(isotropic_shear_modulus(200, 0.25f), 80.0f);
 }
 
@@ -106,8 +106,7 @@ TEST_P(DialogueRefusalTest, RefusesWithAClearMessage) {
     define(GetParam().input, lam);
     FAIL() << "accepted";
   } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos) << e.what();
   }
 }
 

@@ -31,8 +31,8 @@ const Matrix3 kRInverse{1, 0, 0,
                         0, 0, 0.5f};
 // clang-format on
 
-void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* a,
-                    const Real* b, Real* c) {
+void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* a, const Real* b,
+                    Real* c) {
   for (int i = 1; i <= m; ++i) {
     for (int j = 1; j <= n; ++j) {
       at(c, ldc, i, j) = 0;
@@ -138,7 +138,7 @@ PlyMatrices ply_matrices(const MaterialSet& set, Real angle) {
   ply_compliance(set, p.s);
   fill_transforms(trig(angle), &p.t, &p.t_inverse);
   const Matrix3 p1 = scale_row_3(p.t_inverse, 2.0);  // R T(-theta)
-  p.p2 = scale_column_3(p1, 0.5);                       // P1 R^-1
+  p.p2 = scale_column_3(p1, 0.5);                    // P1 R^-1
   const Matrix3 p3 = product(p.p2, p.s);
   p.s_bar = product(p3, p.t);
   p.q_bar = p.s_bar;

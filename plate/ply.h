@@ -13,8 +13,8 @@ namespace plate {
 // C (m x n, ldc). Row by row, then column by column, each element is set to 0 and
 // accumulated as C(i,j) = B(k,j) A(i,k) + C(i,j) for k = 1..l, rounded after every
 // step. C must not share storage with A or B. m < 1 returns at once.
-void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* a,
-                    const Real* b, Real* c);
+void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* a, const Real* b,
+                    Real* c);
 
 // 3 x 3 shorthand of matrix_product (n = 1 multiplies by a 3-vector).
 Matrix3 product(const Matrix3& a, const Matrix3& b);

@@ -39,7 +39,8 @@ void ExpectMatrixNear(const A& actual, const B& expected, int n, double relative
   for (int j = 1; j <= n; ++j) {
     for (int i = 1; i <= n; ++i) {
       const std::size_t at_ij = static_cast<std::size_t>(i - 1 + (j - 1) * n);
-      EXPECT_NEAR(actual[at_ij], expected[at_ij], relative * scale) << "at (" << i << ", " << j << ")";
+      EXPECT_NEAR(actual[at_ij], expected[at_ij], relative * scale)
+          << "at (" << i << ", " << j << ")";
     }
   }
 }

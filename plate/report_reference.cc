@@ -30,8 +30,10 @@ M3 q_bar(const Material& m, double angle) {
   el(q, 1, 1) = q11 * c2 * c2 + 2 * (q12 + 2 * q66) * s2 * c2 + q22 * s2 * s2;
   el(q, 2, 2) = q11 * s2 * s2 + 2 * (q12 + 2 * q66) * s2 * c2 + q22 * c2 * c2;
   el(q, 1, 2) = el(q, 2, 1) = (q11 + q22 - 4 * q66) * s2 * c2 + q12 * (s2 * s2 + c2 * c2);
-  el(q, 1, 3) = el(q, 3, 1) = (q11 - q12 - 2 * q66) * s * c2 * c + (q12 - q22 + 2 * q66) * s2 * s * c;
-  el(q, 2, 3) = el(q, 3, 2) = (q11 - q12 - 2 * q66) * s2 * s * c + (q12 - q22 + 2 * q66) * s * c2 * c;
+  el(q, 1, 3) = el(q, 3, 1) =
+      (q11 - q12 - 2 * q66) * s * c2 * c + (q12 - q22 + 2 * q66) * s2 * s * c;
+  el(q, 2, 3) = el(q, 3, 2) =
+      (q11 - q12 - 2 * q66) * s2 * s * c + (q12 - q22 + 2 * q66) * s * c2 * c;
   el(q, 3, 3) = (q11 + q22 - 2 * q12 - 2 * q66) * s2 * c2 + q66 * (s2 * s2 + c2 * c2);
   return q;
 }
@@ -78,7 +80,8 @@ std::array<double, 36> inverse6(std::array<double, 36> a) {
 double first_value(const std::string& line) {
   std::size_t start = line.find_first_not_of(" \t");
   std::size_t end = line.find_first_of(" \t,/", start);
-  std::string token = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string token =
+      line.substr(start, end == std::string::npos ? std::string::npos : end - start);
   for (char& c : token) {
     if (c == 'd' || c == 'D') c = 'e';
   }
@@ -156,7 +159,8 @@ Analysis analyse(const Deck& deck) {
   double h = 0;
   for (const Layer& p : deck.plies) h += deck.sets[static_cast<std::size_t>(p.set - 1)].thickness;
   std::vector<double> z{-h / 2};
-  for (const Layer& p : deck.plies) z.push_back(z.back() + deck.sets[static_cast<std::size_t>(p.set - 1)].thickness);
+  for (const Layer& p : deck.plies)
+    z.push_back(z.back() + deck.sets[static_cast<std::size_t>(p.set - 1)].thickness);
 
   Analysis a{};
   std::array<double, 6> thermal{};
@@ -229,8 +233,8 @@ Report parse_report(const std::string& text) {
       ++row;
     }
   };
-  const char* labels[6] = {"eps-xx =", "eps-yy =", "eps-xy =", "kappa-xx =", "kappa-yy=",
-                           "kappa-xy ="};
+  const char* labels[6] = {
+      "eps-xx =", "eps-yy =", "eps-xy =", "kappa-xx =", "kappa-yy=", "kappa-xy ="};
   bool in_stresses = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
@@ -242,7 +246,8 @@ Report parse_report(const std::string& text) {
     for (int k = 0; k < 6; ++k) {
       const std::size_t pos = l.find(labels[k]);
       if (pos != std::string::npos) {
-        r.strains[static_cast<std::size_t>(k)] = numbers(l.substr(pos + std::string(labels[k]).size()))[0];
+        r.strains[static_cast<std::size_t>(k)] =
+            numbers(l.substr(pos + std::string(labels[k]).size()))[0];
         r.has_strains = true;
       }
     }
@@ -252,8 +257,10 @@ Report parse_report(const std::string& text) {
     }
     if (in_stresses) {
       const std::vector<double> v = numbers(l);
-      if (v.size() == 4) r.ply_stresses.push_back({v[1], v[2], v[3]});
-      else if (!l.empty()) in_stresses = false;
+      if (v.size() == 4)
+        r.ply_stresses.push_back({v[1], v[2], v[3]});
+      else if (!l.empty())
+        in_stresses = false;
     }
   }
   return r;
@@ -277,10 +284,11 @@ std::vector<std::string> compare(const Report& printed, const Analysis& expected
   if (printed.has_compliance) {
     check_group("compliance", printed.compliance.data(), expected.compliance.data(), 36);
   }
-  if (printed.has_strains) check_group("strains", printed.strains.data(), expected.strains.data(), 6);
+  if (printed.has_strains)
+    check_group("strains", printed.strains.data(), expected.strains.data(), 6);
   if (printed.ply_stresses.size() != expected.ply_stresses.size()) {
-    bad.push_back("printed " + std::to_string(printed.ply_stresses.size()) + " ply lines, expected " +
-                  std::to_string(expected.ply_stresses.size()));
+    bad.push_back("printed " + std::to_string(printed.ply_stresses.size()) +
+                  " ply lines, expected " + std::to_string(expected.ply_stresses.size()));
   } else {
     std::vector<double> p, e;
     for (const auto& s : printed.ply_stresses) p.insert(p.end(), s.begin(), s.end());

@@ -31,10 +31,10 @@ struct Deck {
 
 // What a deck holds beyond the elastic replies.
 struct DeckShape {
-  bool temperature = false;      // a temperature difference first
-  bool expansion = false;        // alpha_1, alpha_2 after the shear modulus
-  bool creep_fraction = false;   // a creep fraction after the thickness
-  int set_limit = 0;             // the dialogue stops by itself after this many sets (0: never)
+  bool temperature = false;     // a temperature difference first
+  bool expansion = false;       // alpha_1, alpha_2 after the shear modulus
+  bool creep_fraction = false;  // a creep fraction after the thickness
+  int set_limit = 0;            // the dialogue stops by itself after this many sets (0: never)
   int ply_limit = 0;
 };
 
@@ -43,16 +43,16 @@ struct DeckShape {
 Deck parse_deck(const std::string& text, const DeckShape& shape = {});
 
 struct Analysis {
-  std::array<double, 36> stiffness;   // column-major, 6 x 6
+  std::array<double, 36> stiffness;  // column-major, 6 x 6
   std::array<double, 36> compliance;
-  std::array<double, 6> strains;      // eps-x, eps-y, gamma-xy, kappa-x, kappa-y, kappa-xy
+  std::array<double, 6> strains;  // eps-x, eps-y, gamma-xy, kappa-x, kappa-y, kappa-xy
   std::vector<std::array<double, 3>> ply_stresses;  // material axes, mid-surface
 };
 Analysis analyse(const Deck& deck);
 
 // The numbers of a printed report (E and D exponents alike).
 struct Report {
-  std::array<double, 36> stiffness{};   // column-major
+  std::array<double, 36> stiffness{};  // column-major
   std::array<double, 36> compliance{};
   std::array<double, 6> strains{};
   std::vector<std::array<double, 3>> ply_stresses;

@@ -25,9 +25,8 @@ Vector3 expansion_in_laminate_axes(const Matrix3& p2, const Vector3& alpha);
 //   row i     += dz  (q_i delta_t)
 //   row i + 3 += dz2 (q_i delta_t)      for i = 1..3,
 // each update one expression rounded once when it is stored.
-void add_thermal_resultants(const Matrix3& q_bar, const Vector3& alpha_bar,
-                            const PlyWeights& w, Real delta_t,
-                            Real* load_column);
+void add_thermal_resultants(const Matrix3& q_bar, const Vector3& alpha_bar, const PlyWeights& w,
+                            Real delta_t, Real* load_column);
 
 }  // namespace plate
 

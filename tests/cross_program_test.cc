@@ -42,13 +42,15 @@ ref::Deck random_laminate(std::mt19937& g, bool symmetric) {
   const double angles[] = {0, 90, 45, -45, 30, -30, 60, -60, 15, -75};
   const int half = 2 + static_cast<int>(g() % 5);
   for (int k = 0; k < half; ++k) {
-    lam.plies.push_back({1 + static_cast<int>(g() % static_cast<unsigned>(sets)), angles[g() % 10]});
+    lam.plies.push_back(
+        {1 + static_cast<int>(g() % static_cast<unsigned>(sets)), angles[g() % 10]});
   }
   if (symmetric) {
     for (int k = half - 1; k >= 0; --k) lam.plies.push_back(lam.plies[static_cast<std::size_t>(k)]);
   } else {
     for (int k = 0; k < half; ++k) {
-      lam.plies.push_back({1 + static_cast<int>(g() % static_cast<unsigned>(sets)), angles[g() % 10]});
+      lam.plies.push_back(
+          {1 + static_cast<int>(g() % static_cast<unsigned>(sets)), angles[g() % 10]});
     }
   }
   for (std::size_t i = 0; i < 6; ++i) {
@@ -144,7 +146,8 @@ TEST(CrossProgram, SymmetricLaminatesHaveNoCouplingAndNoCurvatureUnderInPlaneLoa
       const ref::Report r = run(lam, p);
       double a_scale = 0, strain_scale = 0;
       for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) a_scale = std::max(a_scale, std::fabs(r.stiffness[static_cast<std::size_t>(i + 6 * j)]));
+        for (int j = 0; j < 3; ++j)
+          a_scale = std::max(a_scale, std::fabs(r.stiffness[static_cast<std::size_t>(i + 6 * j)]));
         strain_scale = std::max(strain_scale, std::fabs(r.strains[static_cast<std::size_t>(i)]));
       }
       for (int i = 0; i < 3; ++i) {

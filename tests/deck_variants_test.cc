@@ -112,8 +112,9 @@ TEST_P(DeckVariantsTest, DamagedDecksEndCleanly) {
       }
       for (const std::string& input : variants) {
         const Outcome o = run(program.binary, input, dir);
-        const std::string where = deck.filename().string() + ", reply line " + std::to_string(i + 1) +
-                                  " as \"" + lines_of(input + "\n").back() + "\"";
+        const std::string where = deck.filename().string() + ", reply line " +
+                                  std::to_string(i + 1) + " as \"" + lines_of(input + "\n").back() +
+                                  "\"";
         EXPECT_FALSE(o.signalled) << where;
         if (o.status == 0) {
           EXPECT_FALSE(o.out.empty()) << where;

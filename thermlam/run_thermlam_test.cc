@@ -396,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeckCase{"zero_fibre_modulus", "a fibre modulus of 0"},
         DeckCase{"zero_transverse_modulus", "transverse modulus is 0"},
         DeckCase{"zero_shear_modulus", "shear modulus is 0"},
-        DeckCase{"singular_ply", "compliance of ply 1 (material set 1, angle 0) cannot be inverted"},
+        DeckCase{"singular_ply",
+                 "compliance of ply 1 (material set 1, angle 0) cannot be inverted"},
         DeckCase{"no_plies", "the layup has no plies"},
         DeckCase{"thermal_overflow", "the thermal part of the load column would leave"}),
     [](const auto& row) { return std::string(row.param.name); });

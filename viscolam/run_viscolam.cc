@@ -102,16 +102,16 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
         stiffness.data(), 6);
   }
   plate::require_finite(stiffness, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, stiffness.data(), 6,
-                             true);
+  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE,
+                             stiffness.data(), 6, true);
 
   Matrix6 compliance{};
   int status = 0;
   invert_matrix(status, stiffness.data(), 6, 6, compliance.data(), pause);
   if (status != kInverted) plate::refuse_singular_laminate(laminate);
   plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE, compliance.data(), 6,
-                             true);
+  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE,
+                             compliance.data(), 6, true);
 
   const Vector6 strains = plate::report_compliance_response(console, compliance);
   const Vector3 eps0{strains[0], strains[1], strains[2]};

@@ -95,13 +95,14 @@ TEST_P(RefusalTest, NamesWhatWasRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
-    testing::Values(RefusalCase{"singular_no_plies", "the laminate stiffness matrix cannot be inverted"},
-                    RefusalCase{"singular_ply_compliance", "the compliance S-bar of ply 1"},
-                    RefusalCase{"relaxation_time_zero", "relaxation time of 0"},
-                    RefusalCase{"relaxation_time_too_small", "tau/100 rounds to 0"},
-                    RefusalCase{"undefined_material_set", "ply 1 names material set 2"},
-                    RefusalCase{"zero_fibre_modulus", "fibre modulus of 0"},
-                    RefusalCase{"end_of_input", "end of input"},
+    testing::Values(
+        RefusalCase{"singular_no_plies", "the laminate stiffness matrix cannot be inverted"},
+        RefusalCase{"singular_ply_compliance", "the compliance S-bar of ply 1"},
+        RefusalCase{"relaxation_time_zero", "relaxation time of 0"},
+        RefusalCase{"relaxation_time_too_small", "tau/100 rounds to 0"},
+        RefusalCase{"undefined_material_set", "ply 1 names material set 2"},
+        RefusalCase{"zero_fibre_modulus", "fibre modulus of 0"},
+        RefusalCase{"end_of_input", "end of input"},
         RefusalCase{"unreadable_reply", "\"fast\" to \"Enter creep fraction:\" is not a real"}),
     [](const auto& row) { return std::string(row.param.deck); });
 
