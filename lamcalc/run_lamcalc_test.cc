@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/report_reference.h"
 #include "plate/run_plate.h"
 
 namespace lamcalc {
@@ -118,27 +119,6 @@ std::string deck_text(const LaminateCase& c, bool for_plate = false) {
 
 using Matrix = std::array<std::array<double, 6>, 6>;
 
-Matrix inverse(Matrix a) {
-  Matrix inv{};
-  for (int i = 0; i < 6; ++i) inv[i][i] = 1;
-  for (int k = 0; k < 6; ++k) {
-    int p = k;
-    for (int i = k + 1; i < 6; ++i) {
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    }
-    std::swap(a[k], a[p]);
-    std::swap(inv[k], inv[p]);
-    const double pivot = a[k][k];
-    for (int j = 0; j < 6; ++j) a[k][j] /= pivot, inv[k][j] /= pivot;
-    for (int i = 0; i < 6; ++i) {
-      if (i == k) continue;
-      const double f = a[i][k];
-      for (int j = 0; j < 6; ++j) a[i][j] -= f * a[k][j], inv[i][j] -= f * inv[k][j];
-    }
-  }
-  return inv;
-}
-
 struct Reference {
   Matrix abd{}, compliance{};
   std::array<double, 6> loads{}, strains{};
@@ -188,7 +168,7 @@ Reference classical_lamination(const LaminateCase& c) {
       }
     }
   }
-  r.compliance = inverse(r.abd);
+  r.compliance = plate::reference::inverse(r.abd);
   for (int i = 0; i < 6; ++i) r.loads[i] = number(c.loads[i]);
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) r.strains[i] += r.compliance[i][j] * r.loads[j];

@@ -108,6 +108,22 @@ std::vector<double> numbers(const std::string& line) {
 
 }  // namespace
 
+RowMatrix6 inverse(RowMatrix6 a) {
+  std::array<double, 36> m;
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j)
+      el6(m, i, j) = a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+  }
+  const std::array<double, 36> inv = inverse6(m);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] =
+          inv[static_cast<std::size_t>(i - 1 + 6 * (j - 1))];
+    }
+  }
+  return a;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);

@@ -69,6 +69,11 @@ std::vector<std::string> compare(const Report& printed, const Analysis& expected
 
 std::string read_file(const std::string& path);
 
+// The inverse of a 6 x 6 matrix given row by row, by Gauss-Jordan elimination with partial
+// pivoting in double. Throws std::runtime_error for a singular matrix.
+using RowMatrix6 = std::array<std::array<double, 6>, 6>;
+RowMatrix6 inverse(RowMatrix6 a);
+
 }  // namespace plate::reference
 
 #endif  // PLATE_REPORT_REFERENCE_H_

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/report_reference.h"
 #include "viscolam/test_support.h"
 
 namespace viscolam {
@@ -187,27 +188,6 @@ struct RefPlyData {
   double c, s, z_bot, z_top;
 };
 
-M6 invert6(M6 a) {
-  M6 inv{};
-  for (int i = 0; i < 6; ++i) inv[i][i] = 1;
-  for (int k = 0; k < 6; ++k) {
-    int p = k;
-    for (int i = k + 1; i < 6; ++i) {
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    }
-    std::swap(a[k], a[p]);
-    std::swap(inv[k], inv[p]);
-    const double d = a[k][k];
-    for (int j = 0; j < 6; ++j) a[k][j] /= d, inv[k][j] /= d;
-    for (int i = 0; i < 6; ++i) {
-      if (i == k) continue;
-      const double f = a[i][k];
-      for (int j = 0; j < 6; ++j) a[i][j] -= f * a[k][j], inv[i][j] -= f * inv[k][j];
-    }
-  }
-  return inv;
-}
-
 struct Reference {
   M6 stiffness{}, compliance{};
   V6 strains{};
@@ -256,7 +236,7 @@ Reference analyse(const RefDeck& d) {
       }
     }
   }
-  r.compliance = invert6(r.stiffness);
+  r.compliance = plate::reference::inverse(r.stiffness);
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) r.strains[i] += r.compliance[i][j] * d.loads[j];
   }
