@@ -89,13 +89,14 @@ struct Analysis {
   int status;
 };
 
-// One analysis as the elastic program runs it, through the library's analysis routines:
-// the assembly, the compliance, the midplane response and each ply's mid-surface stresses.
+// One analysis as the elastic program computes it, through the library's analysis
+// routines: the assembly, the midplane response (whose solve leaves the compliance
+// behind) and each ply's mid-surface stresses.
 void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
   plate::assemble_laminate(laminate, nullptr, 0, plate::FaceWeights::kProducts, a.assembly);
   std::copy(a.assembly.stiffness(), a.assembly.stiffness() + 36, a.stiffness.begin());
-  a.compliance = plate::laminate_compliance(a.assembly, laminate);
   a.strains = plate::midplane_response(a.assembly, laminate, loads);
+  a.compliance = plate::compliance_after_response(a.assembly);
   for (int k = 1; k <= laminate.ply_count; ++k) {
     a.stresses[k - 1] =
         plate::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k)).material_axes;

@@ -4,6 +4,7 @@
 #define PLATE_ANALYSIS_CHECKS_H_
 
 #include <string>
+#include <string_view>
 
 #include "plate/console.h"
 #include "plate/laminate.h"
@@ -15,9 +16,9 @@ namespace plate {
 // Throws unless every value is finite: `what` names the quantity ("the laminate
 // stiffness matrix", "the stresses of ply 3").
 template <typename Range>
-void require_finite(const Range& values, const std::string& what) {
+void require_finite(const Range& values, std::string_view what) {
   if (!all_finite(values)) {
-    throw InputError(what +
+    throw InputError(std::string(what) +
                      " would leave the single-precision range (about 3.4E+38); "
                      "check the magnitudes and units of the input");
   }

@@ -26,9 +26,13 @@ PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top) {
 }
 
 void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld) {
+  // Q-bar is copied first: the compiler cannot tell that the stores leave it alone.
+  const Matrix3 q_copy = q_bar;
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
+#pragma GCC unroll 3
     for (int j = 1; j <= 3; ++j) {
-      const double q = at(q_bar, i, j);
+      const double q = at(q_copy, i, j);
       at(stiffness, ld, i, j) = stored(q * w.dz + at(stiffness, ld, i, j));
       const Real b = stored(q * w.dz2);
       at(stiffness, ld, i + 3, j) = stored(double(b) + at(stiffness, ld, i + 3, j));

@@ -7,7 +7,85 @@
 
 namespace plate {
 
+namespace {
+
+// The inversion (m > 0) of an N x N block with W - N right-hand sides in an array of
+// leading dimension N: the same steps and roundings as the general routine below, with
+// sizes the compiler knows, so that the loops unroll and the pivot row, widened to double
+// once, stays in registers while the other rows are reduced.
+template <int N, int W>
+void gauss_jordan_inverse(int& status, Real* a, int* pivots, Real& det) {
+  const auto e = [a](int i, int j) -> Real& { return a[i + j * N]; };  // 0-based
+  status = kSolved;
+  det = 1.0f;
+  for (int k = 0; k < N; ++k) {
+    int p = k;
+    Real largest = std::fabs(e(k, k));
+#pragma GCC unroll 6
+    for (int i = k + 1; i < N; ++i) {
+      if (std::fabs(e(i, k)) > largest) {
+        largest = std::fabs(e(i, k));
+        p = i;
+      }
+    }
+    if (largest == 0) {
+      det = 0;
+      status = kSingular;
+      return;
+    }
+    pivots[k] = p + 1;
+    if (p != k) {
+#pragma GCC unroll 8
+      for (int j = 0; j < W; ++j) std::swap(e(p, j), e(k, j));
+      det = -det;
+    }
+    const Real pivot = e(k, k);
+    det = stored(double(det) * pivot);
+    if (det == 0) {
+      status = kSingular;
+      return;
+    }
+    const Real reciprocal = stored(1.0 / pivot);
+    e(k, k) = 1.0f;
+    double row[W];
+#pragma GCC unroll 8
+    for (int j = 0; j < W; ++j) {
+      e(k, j) = stored(double(e(k, j)) * reciprocal);
+      row[j] = e(k, j);
+    }
+#pragma GCC unroll 6
+    for (int i = 0; i < N; ++i) {
+      if (i == k) continue;
+      const Real f = e(i, k);
+      if (f == 0) continue;
+      e(i, k) = 0;
+#pragma GCC unroll 8
+      for (int j = 0; j < W; ++j) e(i, j) = stored(double(e(i, j)) - row[j] * double(f));
+    }
+  }
+  for (int k = N - 1; k >= 0; --k) {
+    const int p = pivots[k] - 1;
+    if (p != k) {
+#pragma GCC unroll 6
+      for (int i = 0; i < N; ++i) std::swap(e(i, k), e(i, p));
+    }
+  }
+}
+
+}  // namespace
+
 void gauss_jordan(int& status, int n, int m, Real* a, int lda, int* pivots, Real& det) {
+  // The laminate's shapes: a ply's 3 x 3 inverse, the 6 x 6 compliance and the 6 x 7
+  // solve for the midplane strains.
+  if (n == lda && m > 0) {
+    if (n == 3 && m == 3) return gauss_jordan_inverse<3, 3>(status, a, pivots, det);
+    if (n == 6 && m == 6) return gauss_jordan_inverse<6, 6>(status, a, pivots, det);
+    if (n == 6 && m == 7) return gauss_jordan_inverse<6, 7>(status, a, pivots, det);
+  }
+  gauss_jordan_general(status, n, m, a, lda, pivots, det);
+}
+
+void gauss_jordan_general(int& status, int n, int m, Real* a, int lda, int* pivots, Real& det) {
   status = kSolved;
   if (n <= 0 || n > lda) {
     status = kInvalidCall;

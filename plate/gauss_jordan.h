@@ -24,6 +24,10 @@ enum GaussJordanStatus { kSolved = 1, kSingular = 2, kInvalidCall = 3 };
 // nothing touched.
 void gauss_jordan(int& status, int n, int m, Real* a, int lda, int* pivots, Real& det);
 
+// The same routine for every shape, without the fixed-size forms that gauss_jordan uses
+// for the laminate's 3 x 3, 6 x 6 and 6 x 7 arrays; both give the same floats.
+void gauss_jordan_general(int& status, int n, int m, Real* a, int lda, int* pivots, Real& det);
+
 }  // namespace plate
 
 #endif  // PLATE_GAUSS_JORDAN_H_

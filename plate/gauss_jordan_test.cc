@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace plate {
@@ -174,6 +176,46 @@ TEST(GaussJordan, DeterminantUnderflowReportsSingular) {
   gauss_jordan(status, 2, 2, a.data(), 2, pivots, det);
   EXPECT_EQ(status, kSingular);
   EXPECT_EQ(det, 0);
+}
+
+// The laminate's shapes go through fixed-size forms; they must give the general routine's
+// floats bit for bit: arrays, pivot records, determinants and statuses, also for ties of
+// pivot candidates, zero multipliers, singular arrays and a determinant that underflows.
+TEST(GaussJordan, FixedSizeFormsEqualTheGeneralRoutine) {
+  struct Shape {
+    int n, m;
+  } shapes[] = {{3, 3}, {6, 6}, {6, 7}};
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_real_distribution<float> value(-1000, 1000);
+  int singular = 0;
+  for (const Shape& shape : shapes) {
+    for (int trial = 0; trial < 3000; ++trial) {
+      std::vector<Real> a(static_cast<std::size_t>(shape.n * shape.m));
+      for (Real& x : a) {
+        const int k = kind(random);
+        // Small integers make ties and exact zeros (and singular arrays) common.
+        x = k < 3 ? 0.0f : k < 6 ? float(kind(random) - 5) : value(random);
+      }
+      if (trial % 100 == 0) {
+        for (Real& x : a) x *= 1e-12f;  // the running determinant underflows
+      }
+      std::vector<Real> fixed = a, general = a;
+      int status_fixed = 0, status_general = 0;
+      int pivots_fixed[6] = {}, pivots_general[6] = {};
+      Real det_fixed = 0, det_general = 0;
+      gauss_jordan(status_fixed, shape.n, shape.m, fixed.data(), shape.n, pivots_fixed, det_fixed);
+      gauss_jordan_general(status_general, shape.n, shape.m, general.data(), shape.n,
+                           pivots_general, det_general);
+      ASSERT_EQ(status_fixed, status_general) << shape.n << "x" << shape.m << " #" << trial;
+      if (status_general == kSingular) ++singular;
+      ASSERT_EQ(std::memcmp(fixed.data(), general.data(), fixed.size() * sizeof(Real)), 0)
+          << shape.n << "x" << shape.m << " #" << trial;
+      ASSERT_EQ(std::memcmp(&det_fixed, &det_general, sizeof(Real)), 0);
+      ASSERT_EQ(std::memcmp(pivots_fixed, pivots_general, sizeof pivots_fixed), 0);
+    }
+  }
+  EXPECT_GT(singular, 100) << "the cases should reach the singular stops too";
 }
 
 }  // namespace

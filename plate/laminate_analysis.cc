@@ -68,6 +68,13 @@ Vector6 midplane_response(LaminateAssembly& assembly, const Laminate& laminate,
   return strains;
 }
 
+Matrix6 compliance_after_response(const LaminateAssembly& assembly) {
+  Matrix6 compliance;
+  std::copy(assembly.stiffness(), assembly.stiffness() + 36, compliance.begin());
+  require_finite(compliance, "the laminate compliance matrix");
+  return compliance;
+}
+
 PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
                                const Vector6& strains, Real z) {
   const Vector3 eps0{strains[0], strains[1], strains[2]};
@@ -122,8 +129,8 @@ LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vect
   LaminateResult result;
   std::copy(assembly.stiffness(), assembly.stiffness() + 36, result.stiffness.begin());
   std::copy(assembly.load_column(), assembly.load_column() + 6, result.thermal_loads.begin());
-  result.compliance = laminate_compliance(assembly, laminate);
   result.strains = midplane_response(assembly, laminate, loads);
+  result.compliance = compliance_after_response(assembly);
   for (int k = 1; k <= laminate.ply_count; ++k) {
     result.plies.push_back(
         {ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_bottom(k)),

@@ -51,6 +51,12 @@ Matrix6 laminate_compliance(const LaminateAssembly& assembly, const Laminate& la
 Vector6 midplane_response(LaminateAssembly& assembly, const Laminate& laminate,
                           const Vector6& loads);
 
+// The compliance left in the augmented array by midplane_response: solving inverts the
+// stiffness block on the way, with the pivots and roundings that laminate_compliance
+// uses (the load column never steers the pivots), so these are the same floats without a
+// second inversion. Throws InputError when the inverse is out of range.
+Matrix6 compliance_after_response(const LaminateAssembly& assembly);
+
 struct PlyStressState {
   Vector3 laminate_axes;  // (sigma-x, sigma-y, tau-xy)
   Vector3 material_axes;  // (sigma-1, sigma-2, sigma-12)

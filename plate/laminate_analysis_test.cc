@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +159,31 @@ TEST(AnalyseLaminate, RefusesWhatCannotBeAnalysed) {
                InputError);
   const std::vector<PlyDefinition> too_many(51, PlyDefinition{kCarbon, 0});
   EXPECT_THROW(analyse_laminate(too_many, {1, 0, 0, 0, 0, 0}), InputError);
+}
+
+// Solving for the strains inverts the stiffness on the way: that inverse is the compliance
+// of a separate inversion, bit for bit, on seeded random laminates with and without a
+// temperature difference.
+TEST(LaminateCompliance, LeftBehindBySolvingEqualsASeparateInversion) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> plies(1, 20), set(0, 2), angle(-90, 90);
+  const MaterialSet sets[] = {kCarbon, kGlass, kAluminium};
+  const ExpansionTable expansion{{{-0.3e-6f, 28e-6f, 0}, {6e-6f, 22e-6f, 0}, {23e-6f, 23e-6f, 0}}};
+  for (int trial = 0; trial < 200; ++trial) {
+    Laminate laminate;
+    for (const MaterialSet& m : sets) laminate.sets[laminate.set_count++] = m;
+    const int count = plies(random);
+    for (int k = 0; k < count; ++k) add_ply(laminate, set(random) + 1, Real(angle(random)));
+    centre_faces(laminate);
+    LaminateAssembly assembly;
+    assemble_laminate(laminate, &expansion, trial % 2 ? -120.0f : 0.0f, FaceWeights::kProducts,
+                      assembly);
+    const Matrix6 separate = laminate_compliance(assembly, laminate);
+    midplane_response(assembly, laminate, kTwoMaterialLoads);
+    const Matrix6 left_behind = compliance_after_response(assembly);
+    ASSERT_EQ(std::memcmp(separate.data(), left_behind.data(), sizeof separate), 0)
+        << "trial " << trial;
+  }
 }
 
 }  // namespace

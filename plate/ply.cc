@@ -43,30 +43,6 @@ void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* 
   }
 }
 
-// The fixed-size forms do exactly what matrix_product does for 3 x 3 factors, with the
-// loop bounds known to the compiler.
-Matrix3 product(const Matrix3& a, const Matrix3& b) {
-  Matrix3 c;
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) {
-      Real sum = 0;
-      for (int k = 1; k <= 3; ++k) sum = stored(double(at(b, k, j)) * at(a, i, k) + sum);
-      at(c, i, j) = sum;
-    }
-  }
-  return c;
-}
-
-Vector3 product(const Matrix3& a, const Vector3& x) {
-  Vector3 y;
-  for (int i = 0; i < 3; ++i) {
-    Real sum = 0;
-    for (int k = 0; k < 3; ++k) sum = stored(double(x[k]) * at(a, i + 1, k + 1) + sum);
-    y[i] = sum;
-  }
-  return y;
-}
-
 namespace {
 
 // R M and M R^-1 (and the like) scale a row or a column of M by a power of two. Every
@@ -74,8 +50,11 @@ namespace {
 // scaled value is the product's; adding +0 gives a zero the product's sign as well.
 Matrix3 scale_row_3(const Matrix3& m, double factor) {
   Matrix3 c = m;
+#pragma GCC unroll 3
   for (int j = 1; j <= 3; ++j) at(c, 3, j) = stored(double(at(m, 3, j)) * factor + 0.0);
+#pragma GCC unroll 2
   for (int i = 1; i <= 2; ++i) {
+#pragma GCC unroll 3
     for (int j = 1; j <= 3; ++j) at(c, i, j) = stored(double(at(m, i, j)) + 0.0);
   }
   return c;
@@ -83,8 +62,11 @@ Matrix3 scale_row_3(const Matrix3& m, double factor) {
 
 Matrix3 scale_column_3(const Matrix3& m, double factor) {
   Matrix3 c = m;
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) at(c, i, 3) = stored(double(at(m, i, 3)) * factor + 0.0);
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
+#pragma GCC unroll 2
     for (int j = 1; j <= 2; ++j) at(c, i, j) = stored(double(at(m, i, j)) + 0.0);
   }
   return c;

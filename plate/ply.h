@@ -16,9 +16,42 @@ namespace plate {
 void matrix_product(int lda, int ldb, int ldc, int m, int l, int n, const Real* a, const Real* b,
                     Real* c);
 
-// 3 x 3 shorthand of matrix_product (n = 1 multiplies by a 3-vector).
-Matrix3 product(const Matrix3& a, const Matrix3& b);
-Vector3 product(const Matrix3& a, const Vector3& x);
+// 3 x 3 shorthand of matrix_product (n = 1 multiplies by a 3-vector): the same terms
+// in the same order, each factor widened to double once, the loops unrolled (-O2 keeps
+// them) and inline, since every ply runs several.
+inline Matrix3 product(const Matrix3& a, const Matrix3& b) {
+  double wide_a[9], wide_b[9];
+#pragma GCC unroll 9
+  for (int i = 0; i < 9; ++i) {
+    wide_a[i] = a[i];
+    wide_b[i] = b[i];
+  }
+  Matrix3 c;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
+    for (int j = 0; j < 3; ++j) {
+      Real sum = 0;
+#pragma GCC unroll 3
+      for (int k = 0; k < 3; ++k) sum = stored(wide_b[k + 3 * j] * wide_a[i + 3 * k] + sum);
+      c[i + 3 * j] = sum;
+    }
+  }
+  return c;
+}
+
+inline Vector3 product(const Matrix3& a, const Vector3& x) {
+  const double wide_x[3] = {x[0], x[1], x[2]};
+  Vector3 y;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    Real sum = 0;
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) sum = stored(wide_x[k] * double(a[i + 3 * k]) + sum);
+    y[i] = sum;
+  }
+  return y;
+}
 
 // R = diag(1, 1, 2) and its inverse diag(1, 1, 0.5): engineering to tensor shear strain.
 extern const Matrix3 kR;
