@@ -1,8 +1,12 @@
 #include "plate/console.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <istream>
+#include <ostream>
 
 namespace plate {
 namespace {
@@ -64,17 +68,83 @@ std::string quoted(const std::string& reply) {
 }  // namespace
 
 Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
-    : in_(in), out_(out), line_breaks_(line_breaks), shared_line_(shared_line) {}
+    : in_(&in), out_(&out), line_breaks_(line_breaks), shared_line_(shared_line) {}
+
+Console::Console(int input_fd, int output_fd, LineBreaks line_breaks, bool shared_line)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      line_breaks_(line_breaks),
+      shared_line_(shared_line) {}
+
+Console::~Console() { write_out(); }
+
+std::string Console::last_prompt() const { return trimmed(last_record_); }
+
+void Console::hand_on() {
+  if (out_) {
+    out_->write(output_.data(), static_cast<std::streamsize>(output_.size()));
+    output_.clear();
+  } else if (output_.size() > 65536) {
+    write_out();
+  }
+}
+
+void Console::write_out() {
+  if (out_) {
+    hand_on();
+    out_->flush();
+  } else {
+    std::size_t done = 0;
+    while (done < output_.size()) {
+      const ssize_t n = ::write(output_fd_, output_.data() + done, output_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // output closed: the rest is lost, as with a stream
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  output_.clear();
+}
+
+bool Console::next_line(std::string& line) {
+  if (in_) return static_cast<bool>(std::getline(*in_, line));
+  while (true) {
+    const std::size_t end = input_.find('\n', input_next_);
+    if (end != std::string::npos) {
+      line.assign(input_, input_next_, end - input_next_);
+      input_next_ = end + 1;
+      return true;
+    }
+    if (input_ended_) {
+      if (input_next_ == input_.size()) return false;
+      line.assign(input_, input_next_);  // a last line without its line feed
+      input_next_ = input_.size();
+      return true;
+    }
+    // Only now does the run wait for input: what it wrote goes out first.
+    write_out();
+    input_.erase(0, input_next_);
+    input_next_ = 0;
+    const std::size_t kept = input_.size();
+    input_.resize(kept + 4096);
+    ssize_t n;
+    do {
+      n = ::read(input_fd_, input_.data() + kept, 4096);
+    } while (n < 0 && errno == EINTR);
+    input_.resize(kept + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0) input_ended_ = true;
+  }
+}
 
 void Console::line_break_if_open() {
-  if (line_breaks_ == LineBreaks::kInFront || line_open_) out_ << kLineBreak;
+  if (line_breaks_ == LineBreaks::kInFront || line_open_) output_ += kLineBreak;
 }
 
 void Console::emit(std::string_view record) {
   line_break_if_open();
-  out_ << record;
+  output_ += record;
   line_open_ = true;
-  if (!record.empty()) last_prompt_ = trimmed(record);
+  if (!record.empty()) last_record_.assign(record);
+  hand_on();
 }
 
 void Console::write(std::string_view text) { emit(text); }
@@ -96,21 +166,22 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  for (const std::string& record : render_records(format, values)) {
+  render_records(format, values, records_);
+  for (const std::string& record : records_) {
     emit(record.empty() ? std::string_view{} : std::string_view(record).substr(1));
   }
 }
 
 std::string Console::read_token(const char* expected) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
-    out_ << kLineBreak;
+    output_ += kLineBreak;
   }
-  out_.flush();
+  if (in_) write_out();
   std::string line;
   while (true) {
-    if (!std::getline(in_, line)) {
+    if (!next_line(line)) {
       throw InputError("end of input while waiting for " + std::string(expected) + " (prompt \"" +
-                       last_prompt_ + "\")");
+                       last_prompt() + "\")");
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t first = 0;
@@ -127,10 +198,10 @@ std::string Console::read_token(const char* expected) {
 
 bool Console::read_line(std::string& line) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
-    out_ << kLineBreak;
+    output_ += kLineBreak;
   }
-  out_.flush();
-  if (!std::getline(in_, line)) return false;
+  if (in_) write_out();
+  if (!next_line(line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (shared_line_) line_open_ = false;
   return true;
@@ -140,7 +211,7 @@ Real Console::read_real() {
   const char* expected = "a real number";
   std::string token = read_token(expected);
   if (!is_real_text(token)) {
-    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ + "\" is not " + expected);
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
   std::string text = token;
   for (char& c : text) {
@@ -150,7 +221,7 @@ Real Console::read_real() {
   errno = 0;
   Real value = std::strtof(text.c_str(), nullptr);
   if (!std::isfinite(value)) {
-    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ +
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the single-precision range (about 3.4E+38)");
   }
   return value;
@@ -160,12 +231,12 @@ int Console::read_int() {
   const char* expected = "a whole number";
   std::string token = read_token(expected);
   if (!is_integer_text(token)) {
-    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ + "\" is not " + expected);
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
   errno = 0;
   long long value = std::strtoll(token.c_str(), nullptr, 10);
   if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-    throw InputError("reply " + quoted(token) + " to \"" + last_prompt_ +
+    throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the 32-bit integer range");
   }
   return static_cast<int>(value);
@@ -173,15 +244,17 @@ int Console::read_int() {
 
 void Console::stop() {
   line_break_if_open();
-  out_ << "Stop - Program terminated." << kLineBreak;
+  output_ += "Stop - Program terminated.";
+  output_ += kLineBreak;
   line_open_ = true;
+  hand_on();
 }
 
 void Console::close() {
   line_break_if_open();
-  out_.flush();
+  write_out();
 }
 
-void Console::flush() { out_.flush(); }
+void Console::flush() { write_out(); }
 
 }  // namespace plate

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "plate/fortran_format.h"
 #include "plate/real.h"
@@ -46,6 +47,15 @@ class Console {
  public:
   Console(std::istream& in, std::ostream& out, LineBreaks line_breaks = LineBreaks::kInFront,
           bool shared_line = false);
+  // The programs' console: input and output through file descriptors (standard input and
+  // output) with the console's own buffers, since setting up the C++ standard streams
+  // would cost more than a whole run. Output is written out before a read waits for input
+  // and by flush, close and the destructor.
+  Console(int input_fd, int output_fd, LineBreaks line_breaks = LineBreaks::kInFront,
+          bool shared_line = false);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Free-form write: one record of a blank followed by the items.
   void write(std::string_view text);
@@ -72,21 +82,34 @@ class Console {
   void close();
   void flush();
 
-  // The text of the last record written, without surrounding blanks: the prompt that
-  // a read answers, for messages.
-  const std::string& last_prompt() const { return last_prompt_; }
+  // The text of the last non-empty record written, without surrounding blanks: the
+  // prompt that a read answers, for messages.
+  std::string last_prompt() const;
 
  private:
   void emit(std::string_view record);  // record without its carriage-control character
   void line_break_if_open();
   std::string read_token(const char* expected);
+  // The next input line without its line feed into `line`; false at the end of input.
+  bool next_line(std::string& line);
+  // A stream gets each record at once; a descriptor when a read waits, at flush, close and
+  // destruction, or when much is buffered.
+  void hand_on();
+  void write_out();
 
-  std::istream& in_;
-  std::ostream& out_;
+  std::istream* in_ = nullptr;   // or input_fd_
+  std::ostream* out_ = nullptr;  // or output_fd_
+  int input_fd_ = -1;
+  int output_fd_ = -1;
   LineBreaks line_breaks_;
   bool shared_line_;
   bool line_open_ = false;
-  std::string last_prompt_;
+  std::string output_;  // written, not yet handed on
+  std::string input_;   // read from input_fd_, from input_next_ on not yet used
+  std::size_t input_next_ = 0;
+  bool input_ended_ = false;
+  std::string last_record_;
+  std::vector<std::string> records_;  // reused by formatted writes
 };
 
 }  // namespace plate

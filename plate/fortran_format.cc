@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -26,9 +27,66 @@ int read_number(std::string_view text, std::size_t& pos) {
   return digits > 0 ? n : -1;
 }
 
-std::string fit(std::string field, int width) {
-  if (static_cast<int>(field.size()) > width) return std::string(width, '*');
-  return std::string(width - field.size(), ' ') + field;
+// The field right-justified in `width` columns, or `width` asterisks when it does not fit.
+void append_fitted(std::string& out, std::string_view field, int width) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (field.size() > columns) {
+    out.append(columns, '*');
+  } else {
+    out.append(columns - field.size(), ' ');
+    out += field;
+  }
+}
+
+// 10^p for p = -40 .. 60, each the double nearest to it.
+constexpr int kLowestPower = -40;
+constexpr double kPowersOfTen[] = {
+    1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28,
+    1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15,
+    1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,
+    1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,
+    1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,
+    1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,
+    1e38,  1e39,  1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,
+    1e51,  1e52,  1e53,  1e54,  1e55,  1e56,  1e57,  1e58,  1e59,  1e60};
+
+double power_of_ten(int p) { return kPowersOfTen[p - kLowestPower]; }
+
+// The `digits` significant decimal digits of x (a positive float's value, digits <= 9)
+// rounded to nearest, as an integer of exactly `digits` digits, and the exponent e with
+// x ~ 0.d1d2... x 10^e. Double precision carries x times a power of ten within a relative
+// 2.3e-16 of the exact product, so the rounding is decided unless the product lies within
+// that distance of a half: then (exact ties among them) false is returned and the caller
+// rounds the exact binary value by other means.
+bool quick_significand(double x, int digits, std::uint64_t& significand, int& exponent) {
+  if (digits > 9) return false;
+  int binary_exponent = 0;
+  std::frexp(x, &binary_exponent);  // x = f 2^e, 0.5 <= f < 1
+  // floor(log10(x)), possibly one too low: log10(2) = 0.30103.
+  int k = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
+  const double lowest = power_of_ten(digits - 1);
+  const double limit = power_of_ten(digits);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const double scaled = x * power_of_ten(digits - 1 - k);
+    if (scaled >= limit) {
+      ++k;
+      continue;
+    }
+    if (scaled < lowest) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    const double margin = scaled * 1e-15;
+    if (std::fabs(fraction - 0.5) <= margin) return false;
+    double rounded = fraction > 0.5 ? whole + 1 : whole;
+    if (rounded >= limit) {  // 9.99995 -> 10.000: one more digit before the point
+      rounded = lowest;
+      ++k;
+    }
+    significand = static_cast<std::uint64_t>(rounded);
+    exponent = k + 1;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,55 +167,99 @@ Format::Format(std::string_view text) {
   if (pos != text.size()) bad_format(text, "text after ')'");
 }
 
-std::vector<std::string> render_records(const Format& format,
-                                        std::initializer_list<FormatValue> values) {
-  std::vector<std::string> records(1);
+void render_records(const Format& format, std::initializer_list<FormatValue> values,
+                    std::vector<std::string>& records) {
+  std::size_t count = 1;
+  auto record = [&]() -> std::string& {
+    if (records.size() < count) records.resize(count);
+    return records[count - 1];
+  };
+  record().clear();
   auto next = values.begin();
   for (const FormatItem& item : format.items()) {
-    std::string& record = records.back();
     switch (item.kind) {
       case FormatItem::Kind::kText:
-        record += item.text;
+        record() += item.text;
         break;
       case FormatItem::Kind::kBlanks:
-        record.append(item.width, ' ');
+        record().append(static_cast<std::size_t>(item.width), ' ');
         break;
       case FormatItem::Kind::kNewRecord:
-        records.emplace_back();
+        ++count;
+        record().clear();
         break;
       case FormatItem::Kind::kInteger:
       case FormatItem::Kind::kExponent:
-        if (next == values.end()) return records;  // the list is used up: stop here
+        if (next == values.end()) {  // the list is used up: stop here
+          records.resize(count);
+          return;
+        }
         if (item.kind == FormatItem::Kind::kInteger) {
           if (!std::holds_alternative<int>(*next)) {
             throw std::invalid_argument("integer item given a real value");
           }
-          record += render_integer(std::get<int>(*next), item.width);
+          append_integer(record(), std::get<int>(*next), item.width);
         } else {
           if (!std::holds_alternative<Real>(*next)) {
             throw std::invalid_argument("real item given an integer value");
           }
-          record += render_exponent(std::get<Real>(*next), item.width, item.digits, item.letter);
+          append_exponent(record(), std::get<Real>(*next), item.width, item.digits, item.letter);
         }
         ++next;
         break;
     }
   }
   if (next != values.end()) throw std::invalid_argument("values left over after the format");
+  records.resize(count);
+}
+
+std::vector<std::string> render_records(const Format& format,
+                                        std::initializer_list<FormatValue> values) {
+  std::vector<std::string> records;
+  render_records(format, values, records);
   return records;
 }
 
-std::string render_integer(int value, int width) { return fit(std::to_string(value), width); }
+void append_integer(std::string& out, int value, int width) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  append_fitted(out, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)),
+                width);
+}
 
-std::string render_exponent(Real value, int width, int digits, char letter) {
-  if (!std::isfinite(value)) return std::string(width, '*');
-  // Sign, point, digits, letter, exponent sign and two or three exponent digits.
+std::string render_integer(int value, int width) {
   std::string field;
-  field.reserve(static_cast<std::size_t>(digits) + 8);
+  append_integer(field, value, width);
+  return field;
+}
+
+void append_exponent(std::string& out, Real value, int width, int digits, char letter) {
+  if (!std::isfinite(value)) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
+  // Sign, point, digits, letter, exponent sign and two or three exponent digits.
+  char small[48];
+  std::string large;
+  char* field = small;
+  if (static_cast<std::size_t>(digits) + 8 > sizeof small) {
+    large.resize(static_cast<std::size_t>(digits) + 8);
+    field = large.data();
+  }
+  char* end = field;
   int exponent = 0;
+  std::uint64_t significand = 0;
   if (value == 0) {
-    field.push_back('.');
-    field.append(static_cast<std::size_t>(digits), '0');
+    *end++ = '.';
+    end = std::fill_n(end, digits, '0');
+  } else if (quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
+    if (value < 0) *end++ = '-';
+    *end++ = '.';
+    for (int i = digits; i > 0; --i) {
+      end[i - 1] = static_cast<char>('0' + significand % 10);
+      significand /= 10;
+    }
+    end += digits;
   } else {
     // Scientific notation with digits - 1 decimals rounds the exact binary value
     // correctly (ties to even), as printf's %.*e does: [-]d.ddd...e±xx, rearranged into
@@ -166,21 +268,27 @@ std::string render_exponent(Real value, int width, int digits, char letter) {
     const auto written = std::to_chars(s.data(), s.data() + s.size(), static_cast<double>(value),
                                        std::chars_format::scientific, digits - 1);
     const char* p = s.data();
-    if (*p == '-') field.push_back(*p++);
-    field.push_back('.');
+    if (*p == '-') *end++ = *p++;
+    *end++ = '.';
     for (; *p != 'e'; ++p) {
-      if (*p != '.') field.push_back(*p);
+      if (*p != '.') *end++ = *p;
     }
     std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
     exponent += 1;
   }
-  field.push_back(letter);
-  field.push_back(exponent < 0 ? '-' : '+');
+  *end++ = letter;
+  *end++ = exponent < 0 ? '-' : '+';
   const int magnitude = std::abs(exponent);
-  if (magnitude >= 100) field.push_back(static_cast<char>('0' + magnitude / 100));
-  field.push_back(static_cast<char>('0' + magnitude / 10 % 10));
-  field.push_back(static_cast<char>('0' + magnitude % 10));
-  return fit(std::move(field), width);
+  if (magnitude >= 100) *end++ = static_cast<char>('0' + magnitude / 100);
+  *end++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *end++ = static_cast<char>('0' + magnitude % 10);
+  append_fitted(out, std::string_view(field, static_cast<std::size_t>(end - field)), width);
+}
+
+std::string render_exponent(Real value, int width, int digits, char letter) {
+  std::string field;
+  append_exponent(field, value, width, digits, letter);
+  return field;
 }
 
 }  // namespace plate

@@ -45,14 +45,19 @@ using FormatValue = std::variant<int, Real>;
 // match its item's kind or values are left over.
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values);
+// The same into `records`, whose strings are reused (resized to the number of records).
+void render_records(const Format& format, std::initializer_list<FormatValue> values,
+                    std::vector<std::string>& records);
 
 // Iw: right-justified, minus sign for a negative value, w asterisks when it does not fit.
 std::string render_integer(int value, int width);
+void append_integer(std::string& out, int value, int width);
 
 // Ew.d / Dw.d: the exact value of the float rounded to d significant digits (ties to
 // even) as [-].d1..ddE+xx, right-justified in w columns; zero shows no sign; w asterisks
 // when it does not fit or the value is not finite.
 std::string render_exponent(Real value, int width, int digits, char letter = 'E');
+void append_exponent(std::string& out, Real value, int width, int digits, char letter = 'E');
 
 }  // namespace plate
 

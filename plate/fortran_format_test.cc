@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,46 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExponentField, ManyDigits) {
   EXPECT_EQ(render_exponent(1.5f, 60, 50), "     .15" + std::string(48, '0') + "E+01");
   EXPECT_EQ(render_exponent(-1.0e-30f, 56, 456), std::string(56, '*'));
+}
+
+// The field's digits are printf's %.*e of the exact value (ties to even), rearranged:
+// compared on random bit patterns of every exponent, on values with few significant bits
+// (where exact ties and carries into the exponent lie), and for 1 to 12 digits.
+std::string printf_field(Real value, int width, int digits) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.*e", digits - 1, static_cast<double>(value));
+  std::string field = value < 0 ? "-." : ".";
+  const char* p = s + (value < 0 ? 1 : 0);
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') field += *p;
+  }
+  int exponent = value == 0 ? 0 : std::atoi(p + 1) + 1;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  field += tail;
+  if (field == "-.0000E+00") field = ".0000E+00";
+  return std::string(static_cast<std::size_t>(width) - field.size(), ' ') + field;
+}
+
+TEST(ExponentField, AgreesWithPrintfOnManyFloats) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_int_distribution<int> few_bits(0, 4095), exponent(-40, 40);
+  for (int digits = 1; digits <= 12; ++digits) {
+    const int width = digits + 10;
+    for (int i = 0; i < 40000; ++i) {
+      Real value;
+      if (i % 2) {
+        const std::uint32_t b = bits(random);
+        std::memcpy(&value, &b, sizeof value);
+        if (!std::isfinite(value)) continue;
+      } else {
+        value = std::ldexp(static_cast<Real>(few_bits(random) - 2048), exponent(random));
+      }
+      ASSERT_EQ(render_exponent(value, width, digits), printf_field(value, width, digits))
+          << "value " << value << " with " << digits << " digits";
+    }
+  }
 }
 
 TEST(IntegerField, RightJustifiesOrFillsWithAsterisks) {

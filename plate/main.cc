@@ -1,13 +1,13 @@
 // plate: the elastic laminate analysis on standard input and output.
+#include <unistd.h>
+
 #include <cstdio>
-#include <iostream>
 
 #include "plate/console.h"
 #include "plate/run_plate.h"
 
 int main() {
-  std::ios::sync_with_stdio(false);
-  plate::Console console(std::cin, std::cout);
+  plate::Console console(STDIN_FILENO, STDOUT_FILENO);
   try {
     return plate::run_plate(console);
   } catch (const plate::InputError& e) {

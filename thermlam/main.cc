@@ -3,16 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 
 #include "plate/console.h"
 #include "thermlam/run_thermlam.h"
 
 int main() {
-  std::ios::sync_with_stdio(false);
   // A terminal on both sides shares one line-open flag between prompts and replies.
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  plate::Console console(std::cin, std::cout, plate::LineBreaks::kWhileLineOpen, shared_line);
+  plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kWhileLineOpen,
+                         shared_line);
   try {
     return thermlam::run_thermlam(console);
   } catch (const plate::InputError& e) {

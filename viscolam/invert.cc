@@ -42,6 +42,7 @@ void singular_matrix_pause(const SingularPause& pause) {
   const std::size_t end = reply.find_last_not_of(" \t");
   if (end == std::string::npos) return;
   reply.resize(end + 1);
+  pause.console.flush();  // the report so far stands before what the command writes
   pause.interpreter.run(reply);
 }
 

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 #include <new>
 
 #include "plate/console.h"
@@ -10,8 +9,7 @@
 #include "viscolam/run_viscolam.h"
 
 int main() {
-  std::ios::sync_with_stdio(false);
-  plate::Console console(std::cin, std::cout, plate::LineBreaks::kInFront);
+  plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kInFront);
   viscolam::SystemCommandInterpreter shell("viscolam", isatty(STDIN_FILENO) == 1);
   try {
     return viscolam::run_viscolam(console, shell);
