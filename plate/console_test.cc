@@ -1,7 +1,10 @@
 #include "plate/console.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -155,6 +158,57 @@ TEST(ConsoleInput, EndOfInputNamesTheWaitingPrompt) {
     EXPECT_NE(std::string(e.what()).find("end of input"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("Mxy:"), std::string::npos);
   }
+}
+
+// The programs' console on descriptors: a prompt is written out before the read waits for
+// its reply (the reply arrives only after the prompt was seen), reply lines may end in
+// CR LF or lack the last line feed, and the end of input names the waiting prompt.
+TEST(ConsoleDescriptors, PromptGoesOutBeforeTheReadWaits) {
+  int to_console[2];
+  ASSERT_EQ(pipe(to_console), 0);
+  std::FILE* output = std::tmpfile();
+  ASSERT_NE(output, nullptr);
+  {
+    Console console(to_console[0], fileno(output));
+    console.write(" first value?");
+    // Nothing is in the pipe yet: the read must hand the prompt on before it blocks. A
+    // child process checks that and only then sends the replies.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string seen;
+      for (int i = 0; i < 500 && seen.find("first value?") == std::string::npos; ++i) {
+        char buffer[64];
+        const ssize_t n = pread(fileno(output), buffer, sizeof buffer, 0);
+        seen.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        usleep(10000);
+      }
+      if (seen.find("first value?") == std::string::npos) _exit(1);
+      const char replies[] = "1.5\r\n\n  2";
+      _exit(write(to_console[1], replies, sizeof replies - 1) == sizeof replies - 1 ? 0 : 1);
+    }
+    close(to_console[1]);
+    EXPECT_EQ(console.read_real(), 1.5f);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the prompt was not written";
+    console.write(" second value?");
+    EXPECT_EQ(console.read_real(), 2.0f);
+    console.write(" third value?");
+    try {
+      console.read_real();
+      ADD_FAILURE() << "read past the end of input";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("end of input"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("third value?"), std::string::npos) << e.what();
+    }
+  }  // the destructor writes out the rest
+  close(to_console[0]);
+  std::rewind(output);
+  char buffer[128];
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer, output);
+  std::fclose(output);
+  EXPECT_EQ(std::string(buffer, n), "\r\n first value?\r\n second value?\r\n third value?");
 }
 
 }  // namespace
