@@ -25,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const plate::Format format(text);
     // Guard against huge repeat counts or blank runs exhausting memory.
-    if (format.items().size() > 4096) return 0;
-    std::size_t blanks = 0;
-    for (const auto& item : format.items()) blanks += static_cast<std::size_t>(item.width);
-    if (blanks > (1u << 20)) return 0;
+    std::size_t columns = 0;
+    for (const auto& item : format.items()) {
+      columns += static_cast<std::size_t>(item.width) * static_cast<std::size_t>(item.repeat);
+    }
+    if (columns > (1u << 20)) return 0;
     plate::render_records(format, {value, value, value});
     plate::render_records(format, {integer});
   } catch (const std::invalid_argument&) {

@@ -4,10 +4,10 @@
 
 namespace plate {
 
-const Format kStiffnessHeading("(/,' laminate stiffness matrix:',/)");
-const Format kComplianceHeading("(/,' laminate compliance matrix:',/)");
-const Format kMatrixRowWithD("(4X,3E12.4,2X,3D12.4)");
-const Format kMatrixRowWithE("(4X,3E12.4,2X,3E12.4)");
+constinit const Format kStiffnessHeading("(/,' laminate stiffness matrix:',/)");
+constinit const Format kComplianceHeading("(/,' laminate compliance matrix:',/)");
+constinit const Format kMatrixRowWithD("(4X,3E12.4,2X,3D12.4)");
+constinit const Format kMatrixRowWithE("(4X,3E12.4,2X,3E12.4)");
 
 namespace {
 constexpr Real kOneThird = 0.33333334f;

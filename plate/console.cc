@@ -166,8 +166,9 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  render_records(format, values, records_);
-  for (const std::string& record : records_) {
+  const std::size_t count = render_records(format, values, records_);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& record = records_[i];
     emit(record.empty() ? std::string_view{} : std::string_view(record).substr(1));
   }
 }

@@ -11,22 +11,6 @@
 namespace plate {
 namespace {
 
-[[noreturn]] void bad_format(std::string_view text, const char* why) {
-  throw std::invalid_argument("format " + std::string(text) + ": " + why);
-}
-
-// A count, width or digit count of at most three digits; -1 when none stands at `pos`.
-int read_number(std::string_view text, std::size_t& pos) {
-  int n = 0;
-  int digits = 0;
-  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-    if (++digits > 3) bad_format(text, "number of more than three digits");
-    n = n * 10 + (text[pos] - '0');
-    ++pos;
-  }
-  return digits > 0 ? n : -1;
-}
-
 // The field right-justified in `width` columns, or `width` asterisks when it does not fit.
 void append_fitted(std::string& out, std::string_view field, int width) {
   const auto columns = static_cast<std::size_t>(width);
@@ -91,132 +75,65 @@ bool quick_significand(double x, int digits, std::uint64_t& significand, int& ex
 
 }  // namespace
 
-Format::Format(std::string_view text) {
-  std::size_t pos = 0;
-  auto skip_blanks = [&] {
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-  };
-  skip_blanks();
-  if (pos >= text.size() || text[pos] != '(') bad_format(text, "must start with '('");
-  ++pos;
-  bool closed = false;
-  while (!closed) {
-    skip_blanks();
-    if (pos >= text.size()) bad_format(text, "missing ')'");
-    char c = text[pos];
-    if (c == ',') {
-      ++pos;
-      continue;
-    }
-    if (c == ')') {
-      ++pos;
-      closed = true;
-      continue;
-    }
-    if (c == '/') {
-      items_.push_back({FormatItem::Kind::kNewRecord, {}});
-      ++pos;
-      continue;
-    }
-    if (c == '\'') {
-      std::string quoted;
-      ++pos;
-      while (true) {
-        if (pos >= text.size()) bad_format(text, "unterminated quote");
-        if (text[pos] == '\'') {
-          if (pos + 1 < text.size() && text[pos + 1] == '\'') {
-            quoted += '\'';
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        quoted += text[pos++];
-      }
-      items_.push_back({FormatItem::Kind::kText, quoted});
-      continue;
-    }
-    int count = read_number(text, pos);
-    if (pos >= text.size()) bad_format(text, "missing ')'");
-    char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
-    ++pos;
-    if (kind == 'X') {
-      if (count < 1) bad_format(text, "nX needs a count");
-      items_.push_back({FormatItem::Kind::kBlanks, {}, count});
-      continue;
-    }
-    if (count == 0) bad_format(text, "repeat count 0");
-    if (count < 0) count = 1;
-    FormatItem item{FormatItem::Kind::kInteger, {}};
-    item.width = read_number(text, pos);
-    if (item.width < 1) bad_format(text, "missing field width");
-    if (kind == 'E' || kind == 'D') {
-      if (pos >= text.size() || text[pos] != '.') bad_format(text, "Ew.d needs .d");
-      ++pos;
-      item.digits = read_number(text, pos);
-      if (item.digits < 1) bad_format(text, "Ew.d needs d >= 1");
-      item.kind = FormatItem::Kind::kExponent;
-      item.letter = kind;
-    } else if (kind != 'I') {
-      bad_format(text, "unknown edit descriptor");
-    }
-    for (int r = 0; r < count; ++r) items_.push_back(item);
-  }
-  skip_blanks();
-  if (pos != text.size()) bad_format(text, "text after ')'");
+void bad_format(std::string_view text, const char* why) {
+  throw std::invalid_argument("format " + std::string(text) + ": " + why);
 }
 
-void render_records(const Format& format, std::initializer_list<FormatValue> values,
-                    std::vector<std::string>& records) {
+std::size_t render_records(const Format& format, std::initializer_list<FormatValue> values,
+                           std::vector<std::string>& records) {
   std::size_t count = 1;
-  auto record = [&]() -> std::string& {
-    if (records.size() < count) records.resize(count);
-    return records[count - 1];
-  };
-  record().clear();
+  if (records.empty()) records.emplace_back();
+  std::string* record = &records[0];
+  record->clear();
   auto next = values.begin();
   for (const FormatItem& item : format.items()) {
     switch (item.kind) {
-      case FormatItem::Kind::kText:
-        record() += item.text;
+      case FormatItem::Kind::kText: {
+        // A doubled quote stands for one.
+        std::string_view text = item.text;
+        for (std::size_t quote; (quote = text.find('\'')) != std::string_view::npos;) {
+          record->append(text.substr(0, quote + 1));
+          text.remove_prefix(quote + 2);
+        }
+        record->append(text);
         break;
+      }
       case FormatItem::Kind::kBlanks:
-        record().append(static_cast<std::size_t>(item.width), ' ');
+        record->append(static_cast<std::size_t>(item.width), ' ');
         break;
       case FormatItem::Kind::kNewRecord:
-        ++count;
-        record().clear();
+        if (records.size() == count) records.emplace_back();
+        record = &records[count++];
+        record->clear();
         break;
       case FormatItem::Kind::kInteger:
       case FormatItem::Kind::kExponent:
-        if (next == values.end()) {  // the list is used up: stop here
-          records.resize(count);
-          return;
-        }
-        if (item.kind == FormatItem::Kind::kInteger) {
-          if (!std::holds_alternative<int>(*next)) {
-            throw std::invalid_argument("integer item given a real value");
+        for (int r = 0; r < item.repeat; ++r) {
+          if (next == values.end()) return count;  // the list is used up: stop here
+          if (item.kind == FormatItem::Kind::kInteger) {
+            if (!std::holds_alternative<int>(*next)) {
+              throw std::invalid_argument("integer item given a real value");
+            }
+            append_integer(*record, std::get<int>(*next), item.width);
+          } else {
+            if (!std::holds_alternative<Real>(*next)) {
+              throw std::invalid_argument("real item given an integer value");
+            }
+            append_exponent(*record, std::get<Real>(*next), item.width, item.digits, item.letter);
           }
-          append_integer(record(), std::get<int>(*next), item.width);
-        } else {
-          if (!std::holds_alternative<Real>(*next)) {
-            throw std::invalid_argument("real item given an integer value");
-          }
-          append_exponent(record(), std::get<Real>(*next), item.width, item.digits, item.letter);
+          ++next;
         }
-        ++next;
         break;
     }
   }
   if (next != values.end()) throw std::invalid_argument("values left over after the format");
-  records.resize(count);
+  return count;
 }
 
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values) {
   std::vector<std::string> records;
-  render_records(format, values, records);
+  records.resize(render_records(format, values, records));
   return records;
 }
 

@@ -1,5 +1,5 @@
-// Report formats: a format text in the traditional edit-descriptor notation, parsed once
-// into items and rendered into records.
+// Report formats: a format text in the traditional edit-descriptor notation, parsed
+// into items (at compile time for the programs' own formats) and rendered into records.
 //
 // Supported items: 'quoted text' (a doubled quote stands for one), nX (n blanks),
 // / (ends the record), Iw, Ew.d and Dw.d, each with an optional repeat count (3E12.4),
@@ -9,7 +9,9 @@
 #ifndef PLATE_FORTRAN_FORMAT_H_
 #define PLATE_FORTRAN_FORMAT_H_
 
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,22 +23,138 @@ namespace plate {
 
 struct FormatItem {
   enum class Kind { kText, kBlanks, kNewRecord, kInteger, kExponent };
-  Kind kind;
-  std::string text;   // kText
-  int width = 0;      // kBlanks: count; kInteger, kExponent: field width
-  int digits = 0;     // kExponent: significant digits
-  char letter = 'E';  // kExponent: 'E' or 'D'
+  Kind kind = Kind::kText;
+  std::string_view text;  // kText: as written between the quotes ('' stands for ')
+  int width = 0;          // kBlanks: count; kInteger, kExponent: field width
+  int digits = 0;         // kExponent: significant digits
+  char letter = 'E';      // kExponent: 'E' or 'D'
+  int repeat = 1;         // kInteger, kExponent: the repeat count (3E12.4)
 };
 
+// A parsed format. The constructor runs at compile time for the programs' formats, so a
+// run parses none; the items refer to the text, which must outlive the Format.
 class Format {
  public:
-  // Throws std::invalid_argument for a text outside the notation above.
-  explicit Format(std::string_view text);
-  const std::vector<FormatItem>& items() const { return items_; }
+  static constexpr int kMaxItems = 64;
+
+  // Throws std::invalid_argument for a text outside the notation above or of more than
+  // kMaxItems items.
+  constexpr explicit Format(std::string_view text);
+  std::span<const FormatItem> items() const {
+    return {items_.data(), static_cast<std::size_t>(count_)};
+  }
 
  private:
-  std::vector<FormatItem> items_;
+  constexpr void add(const FormatItem& item);
+  constexpr int read_number(std::size_t& pos) const;
+
+  std::string_view text_;
+  std::array<FormatItem, kMaxItems> items_{};
+  int count_ = 0;
 };
+
+// Reports a format text outside the notation (never reached for the programs' formats).
+[[noreturn]] void bad_format(std::string_view text, const char* why);
+
+constexpr void Format::add(const FormatItem& item) {
+  if (count_ == kMaxItems) bad_format(text_, "too many items");
+  items_[static_cast<std::size_t>(count_++)] = item;
+}
+
+// A count, width or digit count of at most three digits; -1 when none stands at `pos`.
+constexpr int Format::read_number(std::size_t& pos) const {
+  int n = 0;
+  int digits = 0;
+  while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9') {
+    if (++digits > 3) bad_format(text_, "number of more than three digits");
+    n = n * 10 + (text_[pos] - '0');
+    ++pos;
+  }
+  return digits > 0 ? n : -1;
+}
+
+constexpr Format::Format(std::string_view text) : text_(text) {
+  using Kind = FormatItem::Kind;
+  std::size_t pos = 0;
+  auto skip_blanks = [&] {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+  };
+  skip_blanks();
+  if (pos >= text.size() || text[pos] != '(') bad_format(text, "must start with '('");
+  ++pos;
+  while (true) {
+    skip_blanks();
+    if (pos >= text.size()) bad_format(text, "missing ')'");
+    const char c = text[pos];
+    if (c == ',') {
+      ++pos;
+      continue;
+    }
+    if (c == ')') {
+      ++pos;
+      break;
+    }
+    if (c == '/') {
+      FormatItem record_end;
+      record_end.kind = Kind::kNewRecord;
+      add(record_end);
+      ++pos;
+      continue;
+    }
+    if (c == '\'') {
+      const std::size_t first = ++pos;
+      while (true) {
+        if (pos >= text.size()) bad_format(text, "unterminated quote");
+        if (text[pos] == '\'') {
+          if (pos + 1 < text.size() && text[pos + 1] == '\'') {
+            pos += 2;
+            continue;
+          }
+          break;
+        }
+        ++pos;
+      }
+      FormatItem quoted;
+      quoted.text = text.substr(first, pos - first);
+      add(quoted);
+      ++pos;
+      continue;
+    }
+    int count = read_number(pos);
+    if (pos >= text.size()) bad_format(text, "missing ')'");
+    char kind = text[pos];
+    if (kind >= 'a' && kind <= 'z') kind = static_cast<char>(kind - 'a' + 'A');
+    ++pos;
+    if (kind == 'X') {
+      if (count < 1) bad_format(text, "nX needs a count");
+      FormatItem blanks;
+      blanks.kind = Kind::kBlanks;
+      blanks.width = count;
+      add(blanks);
+      continue;
+    }
+    if (count == 0) bad_format(text, "repeat count 0");
+    if (count < 0) count = 1;
+    FormatItem item;
+    item.kind = Kind::kInteger;
+    item.repeat = count;
+    item.width = read_number(pos);
+    if (item.width < 1) bad_format(text, "missing field width");
+    if (kind == 'E' || kind == 'D') {
+      if (pos >= text.size() || text[pos] != '.') bad_format(text, "Ew.d needs .d");
+      ++pos;
+      item.digits = read_number(pos);
+      if (item.digits < 1) bad_format(text, "Ew.d needs d >= 1");
+      item.kind = Kind::kExponent;
+      item.letter = kind;
+    } else if (kind != 'I') {
+      bad_format(text, "unknown edit descriptor");
+    }
+    add(item);
+  }
+  skip_blanks();
+  if (pos != text.size()) bad_format(text, "text after ')'");
+}
 
 using FormatValue = std::variant<int, Real>;
 
@@ -45,9 +163,10 @@ using FormatValue = std::variant<int, Real>;
 // match its item's kind or values are left over.
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values);
-// The same into `records`, whose strings are reused (resized to the number of records).
-void render_records(const Format& format, std::initializer_list<FormatValue> values,
-                    std::vector<std::string>& records);
+// The same into the first records of `records`, whose strings are reused; returns the
+// number of records written (entries beyond them are left for later use).
+std::size_t render_records(const Format& format, std::initializer_list<FormatValue> values,
+                           std::vector<std::string>& records);
 
 // Iw: right-justified, minus sign for a negative value, w asterisks when it does not fit.
 std::string render_integer(int value, int width);

@@ -15,8 +15,8 @@ const MaterialPrompts kCapitalisedPrompts{
     "Enter shear modulus: ", "Enter ply thickness: "};
 
 namespace {
-const Format kLaminaHeading("(' assign properties for lamina type ',I2,'...',/)");
-const Format kPlyPrompt("(/,' enter material set number for ply number',I3,': ')");
+constinit const Format kLaminaHeading("(' assign properties for lamina type ',I2,'...',/)");
+constinit const Format kPlyPrompt("(/,' enter material set number for ply number',I3,': ')");
 }  // namespace
 
 Real Laminate::z_mid(int k) const { return stored((double(z_top(k)) + z_bottom(k)) / 2.0); }
@@ -70,26 +70,25 @@ void check_ply_capacity(int number, int capacity) {
 }
 
 void check_ply_set(const Laminate& laminate, int ply, int set) {
+  const bool defined = set >= 1 && set <= laminate.set_count;
+  if (defined && laminate.set(set).e2 != 0 && laminate.set(set).g12 != 0) return;
   const std::string which =
       "ply " + std::to_string(ply) + " names material set " + std::to_string(set);
-  if (set < 1 || set > laminate.set_count) {
+  if (!defined) {
     throw InputError(
         which + ", but " +
         (laminate.set_count == 0
              ? std::string("no material set is defined")
              : "only sets 1 to " + std::to_string(laminate.set_count) + " are defined"));
   }
-  const MaterialSet& m = laminate.set(set);
-  if (m.e2 == 0) {
+  if (laminate.set(set).e2 == 0) {
     throw InputError(which +
                      ", whose transverse modulus is 0 (its compliance 1/E2 is "
                      "undefined)");
   }
-  if (m.g12 == 0) {
-    throw InputError(which +
-                     ", whose shear modulus is 0 (its compliance 1/G12 is "
-                     "undefined)");
-  }
+  throw InputError(which +
+                   ", whose shear modulus is 0 (its compliance 1/G12 is "
+                   "undefined)");
 }
 
 void add_ply(Laminate& laminate, int set, Real angle) {

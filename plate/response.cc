@@ -7,13 +7,13 @@
 namespace plate {
 namespace {
 
-const Format kStrainReport(
+constinit const Format kStrainReport(
     "(/,' midplane strains:',/,/,3X,'eps-xx =',E12.4,/,3X,'eps-yy =',E12.4,/,3X,"
     "'eps-xy =',E12.4,/,/,' rotations:',/,/,3X,'kappa-xx =',E12.4,/,3X,'kappa-yy= ',"
     "E12.4,/,3X,'kappa-xy =',E12.4,/,/)");
-const Format kStressHeading(
+constinit const Format kStressHeading(
     "(/,' stresses:',/,2X,'ply',5X,'sigma-1',5X,'sigma-2',4X,'sigma-12',/)");
-const Format kPlyStressLine("(3X,I2,3E12.4)");
+constinit const Format kPlyStressLine("(3X,I2,3E12.4)");
 
 }  // namespace
 

@@ -22,7 +22,7 @@ using plate::Vector6;
 
 namespace {
 
-const plate::Format kHistoryRow("(7E12.4)");
+constinit const plate::Format kHistoryRow("(7E12.4)");
 
 std::string shown(Real value) {
   char text[32];
