@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <istream>
@@ -218,9 +219,15 @@ Real Console::read_real() {
   for (char& c : text) {
     if (c == 'd' || c == 'D') c = 'e';
   }
-  // strtof converts the decimal text straight to the nearest float.
-  errno = 0;
-  Real value = std::strtof(text.c_str(), nullptr);
+  // The decimal text straight to the nearest float: from_chars (no sign '+', and a value
+  // beyond the float range is reported rather than rounded), else strtof, which rounds
+  // the same way and gives infinity or an underflowed value.
+  Real value = 0;
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    value = std::strtof(text.c_str(), nullptr);
+  }
   if (!std::isfinite(value)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the single-precision range (about 3.4E+38)");

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -102,6 +105,32 @@ INSTANTIATE_TEST_SUITE_P(Replies, RealReadTest,
                                          RealReadCase{"NearestFloat", "0.1", 0.1f},
                                          RealReadCase{"UnderflowsToZero", "1e-50", 0.0f}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Every reply converts to the float nearest its decimal value, as strtof gives it: random
+// texts with up to 12 digits, points anywhere, signs and exponents across the whole range
+// (also beyond it, where the reply is refused, and below it, where it underflows).
+TEST(ConsoleInput, RepliesConvertAsStrtofDoes) {
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 12), exponent(-50, 40), coin(0, 3);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = coin(random) == 0 ? "-" : coin(random) == 0 ? "+" : "";
+    const int n = length(random);
+    const int point = coin(random) == 0 ? -1 : std::uniform_int_distribution<int>(0, n)(random);
+    for (int k = 0; k < n; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + digit(random));
+    }
+    if (point == n) text += '.';
+    if (coin(random) != 0) text += "e" + std::to_string(exponent(random));
+    Session s(text + "\n");
+    const float expected = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_THROW(s.console.read_real(), InputError) << text;
+    } else {
+      EXPECT_EQ(s.console.read_real(), expected) << text;
+    }
+  }
+}
 
 TEST(ConsoleInput, IntegerReads) {
   Session s("1\n  -3 junk\n+12,5\n");

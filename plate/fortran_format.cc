@@ -1,6 +1,6 @@
 #include "plate/fortran_format.h"
 
-#include <cctype>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -44,10 +44,12 @@ double power_of_ten(int p) { return kPowersOfTen[p - kLowestPower]; }
 // rounds the exact binary value by other means.
 bool quick_significand(double x, int digits, std::uint64_t& significand, int& exponent) {
   if (digits > 9) return false;
-  int binary_exponent = 0;
-  std::frexp(x, &binary_exponent);  // x = f 2^e, 0.5 <= f < 1
-  // floor(log10(x)), possibly one too low: log10(2) = 0.30103.
-  int k = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
+  // x = f 2^e with 0.5 <= f < 1 (x comes from a float, so its double is normal), and
+  // floor(log10(x)) is floor((e - 1) log10(2)) or one more; 78913 / 2^18 is log10(2)
+  // to within 1e-7, exact enough for |e| < 1700.
+  const int binary_exponent =
+      static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1022;
+  int k = ((binary_exponent - 1) * 78913) >> 18;
   const double lowest = power_of_ten(digits - 1);
   const double limit = power_of_ten(digits);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -57,16 +59,16 @@ bool quick_significand(double x, int digits, std::uint64_t& significand, int& ex
       continue;
     }
     if (scaled < lowest) return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    const auto whole = static_cast<std::uint64_t>(scaled);  // scaled < 10^9
+    const double fraction = scaled - static_cast<double>(whole);
     const double margin = scaled * 1e-15;
     if (std::fabs(fraction - 0.5) <= margin) return false;
-    double rounded = fraction > 0.5 ? whole + 1 : whole;
-    if (rounded >= limit) {  // 9.99995 -> 10.000: one more digit before the point
-      rounded = lowest;
+    std::uint64_t rounded = fraction > 0.5 ? whole + 1 : whole;
+    if (static_cast<double>(rounded) >= limit) {  // 9.99995 -> 10.000: a digit more
+      rounded = static_cast<std::uint64_t>(lowest);
       ++k;
     }
-    significand = static_cast<std::uint64_t>(rounded);
+    significand = rounded;
     exponent = k + 1;
     return true;
   }
@@ -155,6 +157,32 @@ void append_exponent(std::string& out, Real value, int width, int digits, char l
     out.append(static_cast<std::size_t>(width), '*');
     return;
   }
+  std::uint64_t significand = 0;
+  int exponent = 0;
+  // The usual case in one piece: right-justified sign, point, digits, letter, exponent
+  // sign and two exponent digits.
+  if (value != 0 && width <= 32 &&
+      quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
+    const int length = (value < 0) + 1 + digits + 4;
+    const int magnitude = std::abs(exponent);
+    if (length <= width && magnitude < 100) {
+      char field[32];
+      char* end = field + width;
+      *--end = static_cast<char>('0' + magnitude % 10);
+      *--end = static_cast<char>('0' + magnitude / 10);
+      *--end = exponent < 0 ? '-' : '+';
+      *--end = letter;
+      for (int i = 0; i < digits; ++i) {
+        *--end = static_cast<char>('0' + significand % 10);
+        significand /= 10;
+      }
+      *--end = '.';
+      if (value < 0) *--end = '-';
+      std::fill(field, end, ' ');
+      out.append(field, static_cast<std::size_t>(width));
+      return;
+    }
+  }
   // Sign, point, digits, letter, exponent sign and two or three exponent digits.
   char small[48];
   std::string large;
@@ -164,8 +192,6 @@ void append_exponent(std::string& out, Real value, int width, int digits, char l
     field = large.data();
   }
   char* end = field;
-  int exponent = 0;
-  std::uint64_t significand = 0;
   if (value == 0) {
     *end++ = '.';
     end = std::fill_n(end, digits, '0');
