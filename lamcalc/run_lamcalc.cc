@@ -31,8 +31,12 @@ void layup_dialogue(Console& console, Laminate& laminate) {
 // Writes the library's report on an inversion of `what` (order n). Refuses (InputError)
 // a matrix that leaves the single-precision range. After a FATAL or TERMINAL report
 // writes the stop, closes the console and returns the outcome that ends the run.
-std::optional<RunOutcome> report(Console& console, const LinrgResult& result, int n,
-                                 const std::string& what, const std::string& why_singular) {
+// `name()` names the matrix in messages; it is called only when there is one to give.
+template <typename Name>
+std::optional<RunOutcome> report(Console& console, const LinrgResult& result, int n, Name name,
+                                 const std::string& why_singular) {
+  if (result.status == LinrgStatus::kInverted) return std::nullopt;  // nothing to report
+  const std::string what = name();
   if (result.status == LinrgStatus::kNotFinite) {
     throw plate::InputError(what +
                             " leaves the single-precision range (about 3.4E+38); "
@@ -52,8 +56,8 @@ std::optional<RunOutcome> report(Console& console, const LinrgResult& result, in
                     what + " is singular (" + why_singular + "); the run stopped"};
 }
 
-std::string ply_compliance_name(const Laminate& laminate, int k) {
-  return "the compliance of " + plate::describe_ply(laminate, k);
+auto ply_compliance_name(const Laminate& laminate, int k) {
+  return [&laminate, k] { return "the compliance of " + plate::describe_ply(laminate, k); };
 }
 
 constexpr const char* kWhySingularPly =
@@ -86,7 +90,9 @@ RunOutcome run_lamcalc(Console& console) {
     if (auto end = report(console, r, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
       return *end;
     }
-    plate::require_finite(q_bar, "the stiffness of " + plate::describe_ply(laminate, k));
+    if (!plate::all_finite(q_bar)) {
+      plate::require_finite(q_bar, "the stiffness of " + plate::describe_ply(laminate, k));
+    }
     plate::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
   }
   plate::require_finite(abd, "the laminate stiffness matrix");
@@ -95,10 +101,11 @@ RunOutcome run_lamcalc(Console& console) {
 
   Matrix6 compliance;
   const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6);
-  if (auto end = report(console, r, 6, "the laminate stiffness matrix",
-                        n == 0 ? "the layup has no plies"
-                               : "check for a zero total thickness or degenerate material "
-                                 "constants")) {
+  if (auto end = report(
+          console, r, 6, [] { return std::string("the laminate stiffness matrix"); },
+          n == 0 ? "the layup has no plies"
+                 : "check for a zero total thickness or degenerate material "
+                   "constants")) {
     return *end;
   }
   plate::require_finite(compliance, "the laminate compliance matrix");
@@ -115,7 +122,9 @@ RunOutcome run_lamcalc(Console& console) {
       return *end;
     }
     const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, z_mid);
-    plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    if (!plate::all_finite(stresses)) {
+      plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    }
     plate::write_ply_stresses(console, k, stresses);
   }
 
