@@ -43,21 +43,29 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
   for (int k = 1; k <= lam.ply_count; ++k) {
     const Real z_mid = lam.z_mid(k);
     const Real thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
-    plate::stress_transform(lam.ply(k).angle, work.t);
-    plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
-    Matrix3 q;
-    ply_stiffness(status, lam, k, work, q, pause);
-    if (status != kInverted) {
-      failed_ply = k;
-      return;
+    if (k > state.plies_formed) {
+      CreepState::PlyMatrices& m = state.plies[k - 1];
+      plate::stress_transform(lam.ply(k).angle, work.t);
+      plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
+      ply_stiffness(status, lam, k, work, m.q, pause);
+      if (status != kInverted) {
+        failed_ply = k;
+        return;
+      }
+      m.t = work.t;
+      m.t_inverse = work.t_inverse;
+      state.plies_formed = k;
     }
+    const Matrix3& t = state.plies[k - 1].t;
+    const Matrix3& t_inverse = state.plies[k - 1].t_inverse;
+    const Matrix3& q = state.plies[k - 1].q;
     Vector3 e, x;
     for (int i = 0; i < 3; ++i) {
       e[i] = stored(double(kappa[i]) * z_mid + eps0[i]);
       x[i] = stored(double(eb[i]) * z_mid + ea[i]);
     }
-    const Vector3 e12 = to_material_axes(work.t, e);
-    const Vector3 x12 = to_material_axes(work.t, x);
+    const Vector3 e12 = to_material_axes(t, e);
+    const Vector3 x12 = to_material_axes(t, x);
     Vector3& y = state.y[k - 1];
     // The stress uses the creep strain of the previous step: the scheme is explicit.
     Vector3 v;
@@ -75,7 +83,7 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
     y[1] = stored((1.0 - f) * sigma[1] * a2 + double(f) * y[1]);
     y[2] = stored((1.0 - f) * sigma[2] * a3 + double(f) * y[2]);
 
-    const Vector3 creep_stress = plate::product(work.t_inverse, plate::product(q, y));
+    const Vector3 creep_stress = plate::product(t_inverse, plate::product(q, y));
     for (int i = 0; i < 3; ++i) {
       resultants[i] = stored(double(resultants[i]) + double(creep_stress[i]) * thickness);
       resultants[i + 3] =

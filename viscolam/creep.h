@@ -44,9 +44,17 @@ class TimeGrid {
 // The creep strain of every ply (ply k at y[k - 1], material axes, engineering shear;
 // the fibre component stays 0) and the creep deformation X (creep midplane strains and
 // curvatures), both zero before the first step.
+// A state belongs to one model: it also keeps each ply's T(theta), T(-theta) and
+// stiffness Q, which are the same at every step, from the first step on.
 struct CreepState {
   std::array<plate::Vector3, plate::kMaxPlies> y{};
   plate::Vector6 x{};
+
+  struct PlyMatrices {
+    plate::Matrix3 t, t_inverse, q;
+  };
+  std::array<PlyMatrices, plate::kMaxPlies> plies{};
+  int plies_formed = 0;
 };
 
 // What a time step reads: the laminate, the creep fractions, the laminate compliance

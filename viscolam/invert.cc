@@ -1,5 +1,6 @@
 #include "viscolam/invert.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -128,17 +129,28 @@ void invert_matrix(int& status, const Real* a, int n, int np, Real* y, const Sin
     status = kInvalidOrder;
     return;
   }
-  std::vector<Real> work(a, a + static_cast<std::ptrdiff_t>(np) * np);
-  std::vector<int> pivots(static_cast<std::size_t>(np));
+  // The laminate's orders (3 and 6) work on the stack, larger ones on the heap.
+  constexpr int kStackOrder = 8;
+  std::array<Real, kStackOrder * kStackOrder> stack_work;
+  std::array<int, kStackOrder> stack_pivots;
+  std::vector<Real> heap_work;
+  std::vector<int> heap_pivots;
+  Real* work = stack_work.data();
+  int* pivots = stack_pivots.data();
+  if (np > kStackOrder) {
+    heap_work.resize(static_cast<std::size_t>(np) * static_cast<std::size_t>(np));
+    heap_pivots.resize(static_cast<std::size_t>(np));
+    work = heap_work.data();
+    pivots = heap_pivots.data();
+  }
+  std::copy(a, a + static_cast<std::ptrdiff_t>(np) * np, work);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) at(y, np, i, j) = 0;
     at(y, np, i, i) = 1;
   }
-  lu_decompose(status, work.data(), n, np, pivots.data(), pause);
+  lu_decompose(status, work, n, np, pivots, pause);
   if (status != kInverted) return;
-  for (int j = 1; j <= n; ++j) {
-    lu_back_substitute(work.data(), n, np, pivots.data(), &at(y, np, 1, j));
-  }
+  for (int j = 1; j <= n; ++j) lu_back_substitute(work, n, np, pivots, &at(y, np, 1, j));
 }
 
 }  // namespace viscolam

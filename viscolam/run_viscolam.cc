@@ -119,7 +119,9 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const Matrix3 q_bar = ply_stiffness_bar_checked(laminate, k, work, pause);
     const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, laminate.z_mid(k));
-    plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    if (!plate::all_finite(stresses)) {
+      plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    }
     plate::write_ply_stresses(console, k, stresses);
   }
 
@@ -130,7 +132,9 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
     int failed_ply = 0;
     creep_step(status, failed_ply, model, grid.step_length(), state, work, pause);
     require_inverted(status, laminate, failed_ply, "S");
-    plate::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
+    if (!plate::all_finite(state.x)) {
+      plate::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
+    }
     console.write(kHistoryRow, {grid.t(), state.x[0], state.x[1], state.x[2], state.x[3],
                                 state.x[4], state.x[5]});
   }
