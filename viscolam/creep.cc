@@ -39,6 +39,7 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
   const Vector3 eps0{s[0], s[1], s[2]}, kappa{s[3], s[4], s[5]};
   const Vector3 ea{state.x[0], state.x[1], state.x[2]}, eb{state.x[3], state.x[4], state.x[5]};
   Vector6 resultants{};  // Nc (forces) then Mc (moments)
+  const Real f = stored(std::exp(-(double(dt) / model.tau)));  // the same for every ply
   status = kInverted;
   for (int k = 1; k <= lam.ply_count; ++k) {
     const Real z_mid = lam.z_mid(k);
@@ -79,7 +80,6 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
     const Real c = model.creep[lam.ply(k).set - 1];
     const Real a2 = stored(double(c) / set.e2);
     const Real a3 = stored(double(c) / set.g12);
-    const Real f = stored(std::exp(-(double(dt) / model.tau)));
     y[1] = stored((1.0 - f) * sigma[1] * a2 + double(f) * y[1]);
     y[2] = stored((1.0 - f) * sigma[2] * a3 + double(f) * y[2]);
 
