@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -59,7 +58,7 @@ bool is_integer_text(std::string_view s) {
 }
 
 // A reply as it appears in a message: at most 40 characters, unprintable ones as '?'.
-std::string quoted(const std::string& reply) {
+std::string quoted(std::string_view reply) {
   std::string shown;
   for (char c : reply.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
   if (reply.size() > 40) shown += "...";
@@ -106,18 +105,22 @@ void Console::write_out() {
   output_.clear();
 }
 
-bool Console::next_line(std::string& line) {
-  if (in_) return static_cast<bool>(std::getline(*in_, line));
+bool Console::next_line(std::string_view& line) {
+  if (in_) {
+    if (!std::getline(*in_, stream_line_)) return false;
+    line = stream_line_;
+    return true;
+  }
   while (true) {
     const std::size_t end = input_.find('\n', input_next_);
     if (end != std::string::npos) {
-      line.assign(input_, input_next_, end - input_next_);
+      line = std::string_view(input_).substr(input_next_, end - input_next_);
       input_next_ = end + 1;
       return true;
     }
     if (input_ended_) {
       if (input_next_ == input_.size()) return false;
-      line.assign(input_, input_next_);  // a last line without its line feed
+      line = std::string_view(input_).substr(input_next_);  // a last line without line feed
       input_next_ = input_.size();
       return true;
     }
@@ -174,18 +177,18 @@ void Console::write(const Format& format, std::initializer_list<FormatValue> val
   }
 }
 
-std::string Console::read_token(const char* expected) {
+std::string_view Console::read_token(const char* expected) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
     output_ += kLineBreak;
   }
   if (in_) write_out();
-  std::string line;
+  std::string_view line;
   while (true) {
     if (!next_line(line)) {
       throw InputError("end of input while waiting for " + std::string(expected) + " (prompt \"" +
                        last_prompt() + "\")");
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
     if (first == line.size()) continue;  // a reply line with no value is skipped
@@ -203,19 +206,22 @@ bool Console::read_line(std::string& line) {
     output_ += kLineBreak;
   }
   if (in_) write_out();
-  if (!next_line(line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string_view text;
+  if (!next_line(text)) return false;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  line.assign(text);
   if (shared_line_) line_open_ = false;
   return true;
 }
 
 Real Console::read_real() {
   const char* expected = "a real number";
-  std::string token = read_token(expected);
+  const std::string_view token = read_token(expected);
   if (!is_real_text(token)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
-  std::string text = token;
+  // The exponent letter D reads as E.
+  std::string text(token);
   for (char& c : text) {
     if (c == 'd' || c == 'D') c = 'e';
   }
@@ -237,17 +243,18 @@ Real Console::read_real() {
 
 int Console::read_int() {
   const char* expected = "a whole number";
-  std::string token = read_token(expected);
+  const std::string_view token = read_token(expected);
   if (!is_integer_text(token)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
-  errno = 0;
-  long long value = std::strtoll(token.c_str(), nullptr, 10);
-  if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+  int value = 0;
+  const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(first, token.data() + token.size(), value);
+  if (error != std::errc() || end != token.data() + token.size()) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the 32-bit integer range");
   }
-  return static_cast<int>(value);
+  return value;
 }
 
 void Console::stop() {

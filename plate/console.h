@@ -89,9 +89,11 @@ class Console {
  private:
   void emit(std::string_view record);  // record without its carriage-control character
   void line_break_if_open();
-  std::string read_token(const char* expected);
-  // The next input line without its line feed into `line`; false at the end of input.
-  bool next_line(std::string& line);
+  // The next reply's value, valid until the next read.
+  std::string_view read_token(const char* expected);
+  // The next input line without its line feed, valid until the next read; false at the
+  // end of input.
+  bool next_line(std::string_view& line);
   // A stream gets each record at once; a descriptor when a read waits, at flush, close and
   // destruction, or when much is buffered.
   void hand_on();
@@ -107,6 +109,7 @@ class Console {
   std::string output_;  // written, not yet handed on
   std::string input_;   // read from input_fd_, from input_next_ on not yet used
   std::size_t input_next_ = 0;
+  std::string stream_line_;  // the line last read from in_
   bool input_ended_ = false;
   std::string last_record_;
   std::vector<std::string> records_;  // reused by formatted writes

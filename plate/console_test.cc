@@ -133,10 +133,13 @@ TEST(ConsoleInput, RepliesConvertAsStrtofDoes) {
 }
 
 TEST(ConsoleInput, IntegerReads) {
-  Session s("1\n  -3 junk\n+12,5\n");
+  Session s("1\n  -3 junk\n+12,5\n2147483647\n-2147483648\n+0007\n");
   EXPECT_EQ(s.console.read_int(), 1);
   EXPECT_EQ(s.console.read_int(), -3);
   EXPECT_EQ(s.console.read_int(), 12);
+  EXPECT_EQ(s.console.read_int(), 2147483647);
+  EXPECT_EQ(s.console.read_int(), -2147483647 - 1);
+  EXPECT_EQ(s.console.read_int(), 7);
 }
 
 TEST(ConsoleInput, UnreadableRepliesNameTheReplyAndThePrompt) {
