@@ -78,12 +78,26 @@ Console::Console(int input_fd, int output_fd, LineBreaks line_breaks, bool share
 
 Console::~Console() { write_out(); }
 
-std::string Console::last_prompt() const { return trimmed(last_record_); }
+std::string Console::last_prompt() const {
+  if (last_record_length_ > 0) {
+    return trimmed(std::string_view(output_).substr(last_record_start_, last_record_length_));
+  }
+  return trimmed(last_record_);
+}
+
+void Console::clear_output() {
+  // The last record is kept where last_prompt finds it.
+  if (last_record_length_ > 0) {
+    last_record_.assign(output_, last_record_start_, last_record_length_);
+    last_record_length_ = 0;
+  }
+  output_.clear();
+}
 
 void Console::hand_on() {
   if (out_) {
     out_->write(output_.data(), static_cast<std::streamsize>(output_.size()));
-    output_.clear();
+    clear_output();
   } else if (output_.size() > 65536) {
     write_out();
   }
@@ -102,7 +116,7 @@ void Console::write_out() {
       done += static_cast<std::size_t>(n);
     }
   }
-  output_.clear();
+  clear_output();
 }
 
 bool Console::next_line(std::string_view& line) {
@@ -147,7 +161,10 @@ void Console::emit(std::string_view record) {
   line_break_if_open();
   output_ += record;
   line_open_ = true;
-  if (!record.empty()) last_record_.assign(record);
+  if (!record.empty()) {
+    last_record_start_ = output_.size() - record.size();
+    last_record_length_ = record.size();
+  }
   hand_on();
 }
 

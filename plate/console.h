@@ -98,6 +98,7 @@ class Console {
   // destruction, or when much is buffered.
   void hand_on();
   void write_out();
+  void clear_output();
 
   std::istream* in_ = nullptr;   // or input_fd_
   std::ostream* out_ = nullptr;  // or output_fd_
@@ -111,7 +112,11 @@ class Console {
   std::size_t input_next_ = 0;
   std::string stream_line_;  // the line last read from in_
   bool input_ended_ = false;
+  // The last non-empty record: in output_ at last_record_start_ while last_record_length_
+  // is not 0, otherwise in last_record_.
   std::string last_record_;
+  std::size_t last_record_start_ = 0;
+  std::size_t last_record_length_ = 0;
   std::vector<std::string> records_;  // reused by formatted writes
 };
 

@@ -243,5 +243,33 @@ TEST(ConsoleDescriptors, PromptGoesOutBeforeTheReadWaits) {
   EXPECT_EQ(std::string(buffer, n), "\r\n first value?\r\n second value?\r\n third value?");
 }
 
+// A refused reply names its prompt also while the prompt still waits in the output buffer
+// (the reply was already read in with an earlier one).
+TEST(ConsoleDescriptors, RefusalNamesAPromptStillBuffered) {
+  int to_console[2];
+  ASSERT_EQ(pipe(to_console), 0);
+  const char replies[] = "1\nxyz\n";
+  ASSERT_EQ(write(to_console[1], replies, sizeof replies - 1), sizeof replies - 1);
+  close(to_console[1]);
+  std::FILE* output = std::tmpfile();
+  ASSERT_NE(output, nullptr);
+  {
+    Console console(to_console[0], fileno(output));
+    console.write(" first value?");
+    EXPECT_EQ(console.read_real(), 1.0f);
+    console.write(" enter ply angle: ");
+    console.write_empty();
+    try {
+      console.read_real();
+      ADD_FAILURE() << "accepted xyz";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"xyz\" to \"enter ply angle:\""), std::string::npos)
+          << e.what();
+    }
+  }
+  close(to_console[0]);
+  std::fclose(output);
+}
+
 }  // namespace
 }  // namespace plate
