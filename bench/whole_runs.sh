@@ -13,11 +13,9 @@ build="${1:-build}"
 goal=1.5
 runs=500
 
-if ! command -v valgrind >/dev/null; then
-  echo "whole_runs.sh: valgrind is not installed (Debian package valgrind)" >&2
-  exit 1
-fi
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
+source tools/packages.sh
+install_missing valgrind
+[ -f "$build/CMakeCache.txt" ] || tools/setup.sh "$build" >/dev/null
 cmake --build "$build" >/dev/null
 
 work="$(mktemp -d)"
@@ -92,9 +90,9 @@ for probe in \
     "startup_empty_iostream_static:C++, empty main with <iostream>:static:$empty" \
     "floor:floor (plate report):dynamic:bench/decks/plate_20.in" \
     "floor_static:floor (plate report):static:bench/decks/plate_20.in" \
-    "plate:plate:dynamic:bench/decks/plate_20.in" \
+    "plate_dynamic:plate:dynamic:bench/decks/plate_20.in" \
     "plate_static_libstdcxx:plate:static libstdc++ and libgcc:bench/decks/plate_20.in" \
-    "plate_static:plate:static:bench/decks/plate_20.in"; do
+    "plate:plate (as built):static:bench/decks/plate_20.in"; do
   IFS=: read -r target what linked input <<<"$probe"
   exe="$build/bench/$target"
   [ "$target" = plate ] && exe="$build/plate/plate"
@@ -117,7 +115,7 @@ echo "## The dynamic loader (LD_DEBUG=statistics, one native run each)"
 echo
 echo "| program | relocations | relative relocations | loader time (cycles) |"
 echo "|---|---:|---:|---:|"
-for target in bench/floor bench/startup_empty_c bench/startup_empty_iostream plate/plate; do
+for target in bench/floor bench/startup_empty_c bench/startup_empty_iostream bench/plate_dynamic; do
   exe="$build/$target"
   [ -x "$exe" ] || continue
   args=()
@@ -135,7 +133,7 @@ echo
 echo "| program | microseconds per run |"
 echo "|---|---:|"
 for target in bench/startup_empty_c bench/startup_empty_iostream bench/floor bench/floor_static \
-    plate/plate bench/plate_static_libstdcxx bench/plate_static; do
+    bench/plate_dynamic bench/plate_static_libstdcxx plate/plate; do
   exe="$build/$target"
   [ -x "$exe" ] || continue
   args=()
