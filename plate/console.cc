@@ -67,6 +67,36 @@ std::string quoted(std::string_view reply) {
 
 }  // namespace
 
+void OutputBuffer::grow(std::size_t n) {
+  const std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{8192}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  std::copy_n(data_.get(), size_, data.get());
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void OutputBuffer::erase(std::size_t pos) {
+  std::copy(data_.get() + pos + 1, data_.get() + size_, data_.get() + pos);
+  --size_;
+}
+
+// Formatted records straight into the output.
+class Console::RecordSink {
+ public:
+  explicit RecordSink(Console& console) : console_(console), start_(console.begin_record()) {}
+  char* room(std::size_t n) { return console_.output_.room(n); }
+  void wrote(std::size_t n) { console_.output_.wrote(n); }
+  void next_record() {
+    console_.end_record(start_);
+    start_ = console_.begin_record();
+  }
+  void end() { console_.end_record(start_); }
+
+ private:
+  Console& console_;
+  std::size_t start_;
+};
+
 Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
     : in_(&in), out_(&out), line_breaks_(line_breaks), shared_line_(shared_line) {}
 
@@ -80,7 +110,7 @@ Console::~Console() { write_out(); }
 
 std::string Console::last_prompt() const {
   if (last_record_length_ > 0) {
-    return trimmed(std::string_view(output_).substr(last_record_start_, last_record_length_));
+    return trimmed(output_.view().substr(last_record_start_, last_record_length_));
   }
   return trimmed(last_record_);
 }
@@ -88,7 +118,7 @@ std::string Console::last_prompt() const {
 void Console::clear_output() {
   // The last record is kept where last_prompt finds it.
   if (last_record_length_ > 0) {
-    last_record_.assign(output_, last_record_start_, last_record_length_);
+    last_record_.assign(output_.view().substr(last_record_start_, last_record_length_));
     last_record_length_ = 0;
   }
   output_.clear();
@@ -96,7 +126,7 @@ void Console::clear_output() {
 
 void Console::hand_on() {
   if (out_) {
-    out_->write(output_.data(), static_cast<std::streamsize>(output_.size()));
+    out_->write(output_.view().data(), static_cast<std::streamsize>(output_.size()));
     clear_output();
   } else if (output_.size() > 65536) {
     write_out();
@@ -110,7 +140,7 @@ void Console::write_out() {
   } else {
     std::size_t done = 0;
     while (done < output_.size()) {
-      const ssize_t n = ::write(output_fd_, output_.data() + done, output_.size() - done);
+      const ssize_t n = ::write(output_fd_, output_.view().data() + done, output_.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // output closed: the rest is lost, as with a stream
       done += static_cast<std::size_t>(n);
@@ -154,49 +184,63 @@ bool Console::next_line(std::string_view& line) {
 }
 
 void Console::line_break_if_open() {
-  if (line_breaks_ == LineBreaks::kInFront || line_open_) output_ += kLineBreak;
+  if (line_breaks_ == LineBreaks::kInFront || line_open_) output_.append(kLineBreak);
+}
+
+std::size_t Console::begin_record() {
+  line_break_if_open();
+  return output_.size();
+}
+
+void Console::end_record(std::size_t start) {
+  if (output_.size() > start) output_.erase(start);
+  finish_record(start);
+}
+
+void Console::finish_record(std::size_t start) {
+  line_open_ = true;
+  if (output_.size() > start) {
+    last_record_start_ = start;
+    last_record_length_ = output_.size() - start;
+  }
+  hand_on();
 }
 
 void Console::emit(std::string_view record) {
-  line_break_if_open();
-  output_ += record;
-  line_open_ = true;
-  if (!record.empty()) {
-    last_record_start_ = output_.size() - record.size();
-    last_record_length_ = record.size();
-  }
-  hand_on();
+  const std::size_t start = begin_record();
+  output_.append(record);
+  finish_record(start);
 }
 
 void Console::write(std::string_view text) { emit(text); }
 
 void Console::write(std::initializer_list<FreeItem> items) {
-  std::string record;
+  const std::size_t start = begin_record();
   bool number_before = false;
   for (const FreeItem& item : items) {
     if (const auto* text = std::get_if<std::string_view>(&item)) {
-      record += *text;
+      output_.append(*text);
     } else {
-      record += render_integer(std::get<int>(item), kIntegerColumns + (number_before ? 1 : 0));
+      const int columns = kIntegerColumns + (number_before ? 1 : 0);
+      put_integer(output_.room(columns), std::get<int>(item), columns);
+      output_.wrote(columns);
       number_before = true;
     }
   }
-  emit(record);
+  finish_record(start);
 }
 
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  const std::size_t count = render_records(format, values, records_);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& record = records_[i];
-    emit(record.empty() ? std::string_view{} : std::string_view(record).substr(1));
-  }
+  RecordSink sink(*this);
+  render_format(format, values, sink);
+  sink.end();
 }
 
 std::string_view Console::read_token(const char* expected) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
-    output_ += kLineBreak;
+    output_.append(kLineBreak);
   }
   if (in_) write_out();
   std::string_view line;
@@ -220,7 +264,7 @@ std::string_view Console::read_token(const char* expected) {
 
 bool Console::read_line(std::string& line) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
-    output_ += kLineBreak;
+    output_.append(kLineBreak);
   }
   if (in_) write_out();
   std::string_view text;
@@ -237,20 +281,25 @@ Real Console::read_real() {
   if (!is_real_text(token)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
-  // The exponent letter D reads as E.
-  std::string text(token);
-  for (char& c : text) {
-    if (c == 'd' || c == 'D') c = 'e';
+  // The exponent letter D reads as E; a sign '+' is dropped.
+  const std::string_view number = token.substr(token[0] == '+' ? 1 : 0);
+  char short_text[64];
+  std::string long_text;
+  char* text = short_text;
+  if (number.size() >= sizeof short_text) {
+    long_text.resize(number.size() + 1);
+    text = long_text.data();
   }
-  // The decimal text straight to the nearest float: from_chars (no sign '+', and a value
-  // beyond the float range is reported rather than rounded), else strtof, which rounds
-  // the same way and gives infinity or an underflowed value.
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    text[i] = (number[i] == 'd' || number[i] == 'D') ? 'e' : number[i];
+  }
+  text[number.size()] = '\0';
+  // The decimal text straight to the nearest float: from_chars (a value beyond the float
+  // range is reported rather than rounded), else strtof, which rounds the same way and
+  // gives infinity or an underflowed value.
   Real value = 0;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    value = std::strtof(text.c_str(), nullptr);
-  }
+  const auto [end, error] = std::from_chars(text, text + number.size(), value);
+  if (error != std::errc() || end != text + number.size()) value = std::strtof(text, nullptr);
   if (!std::isfinite(value)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the single-precision range (about 3.4E+38)");
@@ -276,8 +325,8 @@ int Console::read_int() {
 
 void Console::stop() {
   line_break_if_open();
-  output_ += "Stop - Program terminated.";
-  output_ += kLineBreak;
+  output_.append("Stop - Program terminated.");
+  output_.append(kLineBreak);
   line_open_ = true;
   hand_on();
 }

@@ -7,14 +7,16 @@
 #ifndef PLATE_CONSOLE_H_
 #define PLATE_CONSOLE_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "plate/fortran_format.h"
 #include "plate/real.h"
@@ -42,6 +44,34 @@ enum class LineBreaks {
 // One item of a free-form write: a text, copied as it stands, or an integer,
 // right-justified in 11 columns (12 once a number stands earlier in the record).
 using FreeItem = std::variant<std::string_view, int>;
+
+// Characters written and not yet handed on: a growing buffer that, unlike a string,
+// does not fill the room it hands out before it is written.
+class OutputBuffer {
+ public:
+  // Where the next n characters go; wrote(n) takes them.
+  char* room(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    return data_.get() + size_;
+  }
+  void wrote(std::size_t n) { size_ += n; }
+  void append(std::string_view text) {
+    std::copy_n(text.data(), text.size(), room(text.size()));
+    size_ += text.size();
+  }
+  // Removes the character at `pos`.
+  void erase(std::size_t pos);
+  std::string_view view() const { return {data_.get(), size_}; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  void grow(std::size_t n);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 class Console {
  public:
@@ -87,7 +117,13 @@ class Console {
   std::string last_prompt() const;
 
  private:
+  class RecordSink;
   void emit(std::string_view record);  // record without its carriage-control character
+  // A record goes into the output at the position begin_record returns; end_record drops
+  // its carriage-control character (its first), finish_record takes it as written.
+  std::size_t begin_record();
+  void end_record(std::size_t start);
+  void finish_record(std::size_t start);
   void line_break_if_open();
   // The next reply's value, valid until the next read.
   std::string_view read_token(const char* expected);
@@ -107,8 +143,8 @@ class Console {
   LineBreaks line_breaks_;
   bool shared_line_;
   bool line_open_ = false;
-  std::string output_;  // written, not yet handed on
-  std::string input_;   // read from input_fd_, from input_next_ on not yet used
+  OutputBuffer output_;  // written, not yet handed on
+  std::string input_;    // read from input_fd_, from input_next_ on not yet used
   std::size_t input_next_ = 0;
   std::string stream_line_;  // the line last read from in_
   bool input_ended_ = false;
@@ -117,7 +153,6 @@ class Console {
   std::string last_record_;
   std::size_t last_record_start_ = 0;
   std::size_t last_record_length_ = 0;
-  std::vector<std::string> records_;  // reused by formatted writes
 };
 
 }  // namespace plate

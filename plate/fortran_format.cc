@@ -11,15 +11,13 @@
 namespace plate {
 namespace {
 
-// The field right-justified in `width` columns, or `width` asterisks when it does not fit.
-void append_fitted(std::string& out, std::string_view field, int width) {
+// The field right-justified in `width` columns at `out`, or `width` asterisks when it does
+// not fit; returns the end.
+char* put_fitted(char* out, const char* field, std::size_t size, int width) {
   const auto columns = static_cast<std::size_t>(width);
-  if (field.size() > columns) {
-    out.append(columns, '*');
-  } else {
-    out.append(columns - field.size(), ' ');
-    out += field;
-  }
+  if (size > columns) return std::fill_n(out, columns, '*');
+  out = std::fill_n(out, columns - size, ' ');
+  return std::copy_n(field, size, out);
 }
 
 // 10^p for p = -40 .. 60, each the double nearest to it.
@@ -81,93 +79,68 @@ void bad_format(std::string_view text, const char* why) {
   throw std::invalid_argument("format " + std::string(text) + ": " + why);
 }
 
-std::size_t render_records(const Format& format, std::initializer_list<FormatValue> values,
-                           std::vector<std::string>& records) {
-  std::size_t count = 1;
-  if (records.empty()) records.emplace_back();
-  std::string* record = &records[0];
-  record->clear();
-  auto next = values.begin();
-  for (const FormatItem& item : format.items()) {
-    switch (item.kind) {
-      case FormatItem::Kind::kText: {
-        // A doubled quote stands for one.
-        std::string_view text = item.text;
-        for (std::size_t quote; (quote = text.find('\'')) != std::string_view::npos;) {
-          record->append(text.substr(0, quote + 1));
-          text.remove_prefix(quote + 2);
-        }
-        record->append(text);
-        break;
-      }
-      case FormatItem::Kind::kBlanks:
-        record->append(static_cast<std::size_t>(item.width), ' ');
-        break;
-      case FormatItem::Kind::kNewRecord:
-        if (records.size() == count) records.emplace_back();
-        record = &records[count++];
-        record->clear();
-        break;
-      case FormatItem::Kind::kInteger:
-      case FormatItem::Kind::kExponent:
-        for (int r = 0; r < item.repeat; ++r) {
-          if (next == values.end()) return count;  // the list is used up: stop here
-          if (item.kind == FormatItem::Kind::kInteger) {
-            if (!std::holds_alternative<int>(*next)) {
-              throw std::invalid_argument("integer item given a real value");
-            }
-            append_integer(*record, std::get<int>(*next), item.width);
-          } else {
-            if (!std::holds_alternative<Real>(*next)) {
-              throw std::invalid_argument("real item given an integer value");
-            }
-            append_exponent(*record, std::get<Real>(*next), item.width, item.digits, item.letter);
-          }
-          ++next;
-        }
-        break;
-    }
+void mismatched_value(const char* why) { throw std::invalid_argument(why); }
+
+namespace {
+
+// Collects the records as strings.
+class StringRecords {
+ public:
+  StringRecords() : records_(1) {}
+  char* room(std::size_t n) {
+    std::string& record = records_.back();
+    record.resize(record.size() + n);
+    return record.data() + record.size() - n;
   }
-  if (next != values.end()) throw std::invalid_argument("values left over after the format");
-  return count;
-}
+  void wrote(std::size_t) {}
+  void next_record() { records_.emplace_back(); }
+  std::vector<std::string> take() { return std::move(records_); }
+
+ private:
+  std::vector<std::string> records_;
+};
+
+}  // namespace
 
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values) {
-  std::vector<std::string> records;
-  records.resize(render_records(format, values, records));
-  return records;
+  StringRecords records;
+  render_format(format, values, records);
+  return records.take();
 }
 
-void append_integer(std::string& out, int value, int width) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  append_fitted(out, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)),
-                width);
+char* put_integer(char* out, int value, int width) {
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  auto magnitude = static_cast<unsigned>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--first = '-';
+  return put_fitted(out, first, static_cast<std::size_t>(end - first), width);
 }
 
 std::string render_integer(int value, int width) {
-  std::string field;
-  append_integer(field, value, width);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  put_integer(field.data(), value, width);
   return field;
 }
 
-void append_exponent(std::string& out, Real value, int width, int digits, char letter) {
-  if (!std::isfinite(value)) {
-    out.append(static_cast<std::size_t>(width), '*');
-    return;
-  }
+char* put_exponent(char* out, Real value, int width, int digits, char letter) {
+  if (!std::isfinite(value)) return std::fill_n(out, width, '*');
   std::uint64_t significand = 0;
   int exponent = 0;
   // The usual case in one piece: right-justified sign, point, digits, letter, exponent
   // sign and two exponent digits.
-  if (value != 0 && width <= 32 &&
-      quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
+  if (value != 0 && quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
     const int length = (value < 0) + 1 + digits + 4;
     const int magnitude = std::abs(exponent);
     if (length <= width && magnitude < 100) {
-      char field[32];
-      char* end = field + width;
+      char* const field_end = out + width;
+      char* end = field_end;
       *--end = static_cast<char>('0' + magnitude % 10);
       *--end = static_cast<char>('0' + magnitude / 10);
       *--end = exponent < 0 ? '-' : '+';
@@ -178,9 +151,8 @@ void append_exponent(std::string& out, Real value, int width, int digits, char l
       }
       *--end = '.';
       if (value < 0) *--end = '-';
-      std::fill(field, end, ' ');
-      out.append(field, static_cast<std::size_t>(width));
-      return;
+      std::fill(out, end, ' ');
+      return field_end;
     }
   }
   // Sign, point, digits, letter, exponent sign and two or three exponent digits.
@@ -225,12 +197,12 @@ void append_exponent(std::string& out, Real value, int width, int digits, char l
   if (magnitude >= 100) *end++ = static_cast<char>('0' + magnitude / 100);
   *end++ = static_cast<char>('0' + magnitude / 10 % 10);
   *end++ = static_cast<char>('0' + magnitude % 10);
-  append_fitted(out, std::string_view(field, static_cast<std::size_t>(end - field)), width);
+  return put_fitted(out, field, static_cast<std::size_t>(end - field), width);
 }
 
 std::string render_exponent(Real value, int width, int digits, char letter) {
-  std::string field;
-  append_exponent(field, value, width, digits, letter);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  put_exponent(field.data(), value, width, digits, letter);
   return field;
 }
 

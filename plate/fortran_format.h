@@ -9,6 +9,7 @@
 #ifndef PLATE_FORTRAN_FORMAT_H_
 #define PLATE_FORTRAN_FORMAT_H_
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <span>
@@ -24,11 +25,12 @@ namespace plate {
 struct FormatItem {
   enum class Kind { kText, kBlanks, kNewRecord, kInteger, kExponent };
   Kind kind = Kind::kText;
-  std::string_view text;  // kText: as written between the quotes ('' stands for ')
-  int width = 0;          // kBlanks: count; kInteger, kExponent: field width
-  int digits = 0;         // kExponent: significant digits
-  char letter = 'E';      // kExponent: 'E' or 'D'
-  int repeat = 1;         // kInteger, kExponent: the repeat count (3E12.4)
+  std::string_view text;       // kText: as written between the quotes ('' stands for ')
+  bool doubled_quote = false;  // kText: the text holds a doubled quote
+  int width = 0;               // kBlanks: count; kInteger, kExponent: field width
+  int digits = 0;              // kExponent: significant digits
+  char letter = 'E';           // kExponent: 'E' or 'D'
+  int repeat = 1;              // kInteger, kExponent: the repeat count (3E12.4)
 };
 
 // A parsed format. The constructor runs at compile time for the programs' formats, so a
@@ -116,6 +118,7 @@ constexpr Format::Format(std::string_view text) : text_(text) {
       }
       FormatItem quoted;
       quoted.text = text.substr(first, pos - first);
+      quoted.doubled_quote = quoted.text.find('\'') != std::string_view::npos;
       add(quoted);
       ++pos;
       continue;
@@ -158,25 +161,84 @@ constexpr Format::Format(std::string_view text) : text_(text) {
 
 using FormatValue = std::variant<int, Real>;
 
-// The records that one formatted write produces, each including its carriage-control
-// character (the first character). Throws std::invalid_argument when a value does not
-// match its item's kind or values are left over.
-std::vector<std::string> render_records(const Format& format,
-                                        std::initializer_list<FormatValue> values);
-// The same into the first records of `records`, whose strings are reused; returns the
-// number of records written (entries beyond them are left for later use).
-std::size_t render_records(const Format& format, std::initializer_list<FormatValue> values,
-                           std::vector<std::string>& records);
-
 // Iw: right-justified, minus sign for a negative value, w asterisks when it does not fit.
+// Writes exactly `width` characters at `out` and returns their end.
+char* put_integer(char* out, int value, int width);
 std::string render_integer(int value, int width);
-void append_integer(std::string& out, int value, int width);
 
 // Ew.d / Dw.d: the exact value of the float rounded to d significant digits (ties to
 // even) as [-].d1..ddE+xx, right-justified in w columns; zero shows no sign; w asterisks
-// when it does not fit or the value is not finite.
+// when it does not fit or the value is not finite. Writes exactly `width` characters at
+// `out` and returns their end.
+char* put_exponent(char* out, Real value, int width, int digits, char letter = 'E');
 std::string render_exponent(Real value, int width, int digits, char letter = 'E');
-void append_exponent(std::string& out, Real value, int width, int digits, char letter = 'E');
+
+// Renders the records that one formatted write produces, each beginning with its
+// carriage-control character, into `sink`: `sink.room(n)` returns where the next n
+// characters of the current record go, `sink.wrote(n)` takes them, and
+// `sink.next_record()` ends the current record and begins the next (the first record is
+// begun before the call and the last is ended by the caller). Throws
+// std::invalid_argument when a value does not match its item's kind or values are left
+// over.
+template <class Sink>
+void render_format(const Format& format, std::initializer_list<FormatValue> values, Sink& sink);
+
+// The records as strings.
+std::vector<std::string> render_records(const Format& format,
+                                        std::initializer_list<FormatValue> values);
+
+[[noreturn]] void mismatched_value(const char* why);
+
+template <class Sink>
+void render_format(const Format& format, std::initializer_list<FormatValue> values, Sink& sink) {
+  auto next = values.begin();
+  for (const FormatItem& item : format.items()) {
+    switch (item.kind) {
+      case FormatItem::Kind::kText: {
+        std::string_view text = item.text;
+        if (item.doubled_quote) {  // a doubled quote stands for one
+          for (std::size_t quote; (quote = text.find('\'')) != std::string_view::npos;) {
+            std::copy_n(text.data(), quote + 1, sink.room(quote + 1));
+            sink.wrote(quote + 1);
+            text.remove_prefix(quote + 2);
+          }
+        }
+        std::copy_n(text.data(), text.size(), sink.room(text.size()));
+        sink.wrote(text.size());
+        break;
+      }
+      case FormatItem::Kind::kBlanks: {
+        const auto n = static_cast<std::size_t>(item.width);
+        std::fill_n(sink.room(n), n, ' ');
+        sink.wrote(n);
+        break;
+      }
+      case FormatItem::Kind::kNewRecord:
+        sink.next_record();
+        break;
+      case FormatItem::Kind::kInteger:
+      case FormatItem::Kind::kExponent: {
+        const auto n = static_cast<std::size_t>(item.width);
+        for (int r = 0; r < item.repeat; ++r) {
+          if (next == values.end()) return;  // the list is used up: stop here
+          if (item.kind == FormatItem::Kind::kInteger) {
+            const int* value = std::get_if<int>(next);
+            if (!value) mismatched_value("integer item given a real value");
+            put_integer(sink.room(n), *value, item.width);
+          } else {
+            const Real* value = std::get_if<Real>(next);
+            if (!value) mismatched_value("real item given an integer value");
+            put_exponent(sink.room(n), *value, item.width, item.digits, item.letter);
+          }
+          sink.wrote(n);
+          ++next;
+        }
+        break;
+      }
+    }
+  }
+  if (next != values.end()) mismatched_value("values left over after the format");
+}
 
 }  // namespace plate
 
