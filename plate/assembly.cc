@@ -13,16 +13,27 @@ namespace {
 constexpr Real kOneThird = 0.33333334f;
 }  // namespace
 
+FacePowers face_products(Real z) {
+  const double d = z;
+  return {d, d * d, d * d * d};
+}
+
+FacePowers face_powers(Real z) {
+  const double d = z;
+  return {d, std::pow(d, 2.0), std::pow(d, 3.0)};
+}
+
+PlyWeights ply_weights(const FacePowers& bottom, const FacePowers& top) {
+  return PlyWeights{stored(top.z - bottom.z), stored((top.z2 - bottom.z2) * 0.5),
+                    stored((top.z3 - bottom.z3) * kOneThird)};
+}
+
 PlyWeights ply_weights(Real z_bottom, Real z_top) {
-  const double b = z_bottom, t = z_top;
-  return PlyWeights{stored(t - b), stored((t * t - b * b) * 0.5),
-                    stored((t * t * t - b * b * b) * kOneThird)};
+  return ply_weights(face_products(z_bottom), face_products(z_top));
 }
 
 PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top) {
-  const double b = z_bottom, t = z_top;
-  return PlyWeights{stored(t - b), stored((std::pow(t, 2.0) - std::pow(b, 2.0)) * 0.5),
-                    stored((std::pow(t, 3.0) - std::pow(b, 3.0)) * kOneThird)};
+  return ply_weights(face_powers(z_bottom), face_powers(z_top));
 }
 
 void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld) {

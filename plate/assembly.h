@@ -20,6 +20,16 @@ PlyWeights ply_weights(Real z_bottom, Real z_top);
 // Squares and cubes as real powers with exponents 2.0 and 3.0.
 PlyWeights ply_weights_by_powers(Real z_bottom, Real z_top);
 
+// A face coordinate with its square and cube in double precision, as the weights take
+// them, so that a face shared by two plies is raised to its powers once.
+struct FacePowers {
+  double z, z2, z3;
+};
+FacePowers face_products(Real z);  // z * z, z * z * z
+FacePowers face_powers(Real z);    // pow(z, 2.0), pow(z, 3.0)
+// The same weights as above from the faces' powers.
+PlyWeights ply_weights(const FacePowers& bottom, const FacePowers& top);
+
 // Adds one ply to the stiffness (column-major, leading dimension ld, rows and columns
 // 1..6): A += Q dz, D += Q dz3, and both B blocks += b with b = Q dz2 rounded on its own.
 void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld);

@@ -1,6 +1,8 @@
 #include "plate/laminate_analysis.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "plate/analysis_checks.h"
@@ -11,27 +13,56 @@
 
 namespace plate {
 
+namespace {
+
+// The earlier ply of the same material set and the same angle (bit for bit), or 0: the
+// two have the same matrices, so a stacking sequence that repeats its plies computes
+// each kind once.
+int same_earlier_ply(const Laminate& laminate, int k) {
+  const Ply& ply = laminate.ply(k);
+  const auto angle = std::bit_cast<std::uint32_t>(ply.angle);
+  for (int j = 1; j < k; ++j) {
+    const Ply& earlier = laminate.ply(j);
+    if (earlier.set == ply.set && std::bit_cast<std::uint32_t>(earlier.angle) == angle) return j;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion, Real delta_t,
                        FaceWeights weights, LaminateAssembly& assembly) {
   assembly.augmented.fill(0);
   std::fill_n(assembly.alpha_bar.begin(), laminate.ply_count, Vector3{0, 0, 0});
   assembly.delta_t = delta_t;
+  const auto face = weights == FaceWeights::kProducts ? face_products : face_powers;
+  FacePowers bottom = face(laminate.z_bottom(1));
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    const PlyMatrices p = checked_ply_matrices(laminate, k);
-    assembly.q_bar[k - 1] = p.q_bar;
-    assembly.t[k - 1] = p.t;
-    const PlyWeights w = weights == FaceWeights::kProducts
-                             ? ply_weights(laminate.z_bottom(k), laminate.z_top(k))
-                             : ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
-    assemble_ply(p.q_bar, w, assembly.augmented.data(), 6);
-    if (expansion) {
-      Vector3& alpha_bar = assembly.alpha_bar[k - 1];
-      alpha_bar = expansion_in_laminate_axes(p.p2, (*expansion)[laminate.ply(k).set - 1]);
-      if (!all_finite(alpha_bar)) {
-        require_finite(alpha_bar, "the thermal expansion of " + describe_ply(laminate, k) +
-                                      " in laminate axes");
+    const std::size_t i = static_cast<std::size_t>(k - 1);
+    if (const int j = same_earlier_ply(laminate, k)) {
+      assembly.q_bar[i] = assembly.q_bar[static_cast<std::size_t>(j - 1)];
+      assembly.t[i] = assembly.t[static_cast<std::size_t>(j - 1)];
+      assembly.alpha_bar[i] = assembly.alpha_bar[static_cast<std::size_t>(j - 1)];
+    } else {
+      const PlyMatrices p = checked_ply_matrices(laminate, k);
+      assembly.q_bar[i] = p.q_bar;
+      assembly.t[i] = p.t;
+      if (expansion) {
+        Vector3& alpha_bar = assembly.alpha_bar[i];
+        alpha_bar = expansion_in_laminate_axes(p.p2, (*expansion)[laminate.ply(k).set - 1]);
+        if (!all_finite(alpha_bar)) {
+          require_finite(alpha_bar, "the thermal expansion of " + describe_ply(laminate, k) +
+                                        " in laminate axes");
+        }
       }
-      add_thermal_resultants(p.q_bar, alpha_bar, w, delta_t, assembly.load_column());
+    }
+    const FacePowers top = face(laminate.z_top(k));
+    const PlyWeights w = ply_weights(bottom, top);
+    bottom = top;
+    assemble_ply(assembly.q_bar[i], w, assembly.augmented.data(), 6);
+    if (expansion) {
+      add_thermal_resultants(assembly.q_bar[i], assembly.alpha_bar[i], w, delta_t,
+                             assembly.load_column());
     }
   }
   require_finite(std::span<const Real>(assembly.stiffness(), 36), "the laminate stiffness matrix");
