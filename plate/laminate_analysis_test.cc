@@ -10,9 +10,11 @@
 
 #include "plate/assembly.h"
 #include "plate/console.h"
+#include "plate/ply.h"
 #include "plate/report_reference.h"
 #include "plate/response.h"
 #include "plate/run_plate.h"
+#include "plate/thermal.h"
 
 namespace plate {
 namespace {
@@ -182,6 +184,51 @@ TEST(LaminateCompliance, LeftBehindBySolvingEqualsASeparateInversion) {
     midplane_response(assembly, laminate, kTwoMaterialLoads);
     const Matrix6 left_behind = compliance_after_response(assembly);
     ASSERT_EQ(std::memcmp(separate.data(), left_behind.data(), sizeof separate), 0)
+        << "trial " << trial;
+  }
+}
+
+// Plies of one set and angle share their matrices in the assembly, and neighbouring plies
+// their face: the assembly equals one built ply by ply from scratch, bit for bit, for
+// stacking sequences that repeat plies (angles +0 and -0 count as different), with both
+// kinds of face weights and a temperature difference.
+TEST(AssembleLaminate, RepeatedPliesEqualAPlyByPlyAssembly) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> plies(1, 50), set(0, 2), angle(0, 5);
+  const Real angles[] = {0.0f, -0.0f, 45, -45, 90, 17.5f};
+  const MaterialSet sets[] = {kCarbon, kGlass, kAluminium};
+  const ExpansionTable expansion{{{-0.3e-6f, 28e-6f, 0}, {6e-6f, 22e-6f, 0}, {23e-6f, 23e-6f, 0}}};
+  for (int trial = 0; trial < 100; ++trial) {
+    Laminate laminate;
+    for (const MaterialSet& m : sets) laminate.sets[laminate.set_count++] = m;
+    const int count = plies(random);
+    for (int k = 0; k < count; ++k) add_ply(laminate, set(random) + 1, angles[angle(random)]);
+    centre_faces(laminate);
+    const FaceWeights weights = trial % 2 ? FaceWeights::kRealPowers : FaceWeights::kProducts;
+    const Real delta_t = -150;
+    LaminateAssembly assembly;
+    assemble_laminate(laminate, &expansion, delta_t, weights, assembly);
+
+    LaminateAssembly fresh;
+    for (int k = 1; k <= laminate.ply_count; ++k) {
+      const auto i = static_cast<std::size_t>(k - 1);
+      const PlyMatrices p = ply_matrices(laminate.ply_set(k), laminate.ply(k).angle);
+      const PlyWeights w = weights == FaceWeights::kProducts
+                               ? ply_weights(laminate.z_bottom(k), laminate.z_top(k))
+                               : ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
+      fresh.q_bar[i] = p.q_bar;
+      fresh.t[i] = p.t;
+      fresh.alpha_bar[i] = expansion_in_laminate_axes(
+          p.p2, expansion[static_cast<std::size_t>(laminate.ply(k).set - 1)]);
+      assemble_ply(p.q_bar, w, fresh.augmented.data(), 6);
+      add_thermal_resultants(p.q_bar, fresh.alpha_bar[i], w, delta_t, fresh.load_column());
+      ASSERT_EQ(std::memcmp(&assembly.q_bar[i], &fresh.q_bar[i], sizeof(Matrix3)), 0) << k;
+      ASSERT_EQ(std::memcmp(&assembly.t[i], &fresh.t[i], sizeof(Matrix3)), 0) << k;
+      ASSERT_EQ(std::memcmp(&assembly.alpha_bar[i], &fresh.alpha_bar[i], sizeof(Vector3)), 0) << k;
+    }
+    ASSERT_EQ(
+        std::memcmp(assembly.augmented.data(), fresh.augmented.data(), sizeof assembly.augmented),
+        0)
         << "trial " << trial;
   }
 }
