@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -80,21 +81,43 @@ void OutputBuffer::erase(std::size_t pos) {
   --size_;
 }
 
-// Formatted records straight into the output.
+// Formatted records straight into the output. A record's carriage-control character (its
+// first) takes the place of the line feed of the line break in front of it and is
+// replaced by it at the end; without a line break in front it is removed.
 class Console::RecordSink {
  public:
-  explicit RecordSink(Console& console) : console_(console), start_(console.begin_record()) {}
+  explicit RecordSink(Console& console) : console_(console) { begin(); }
   char* room(std::size_t n) { return console_.output_.room(n); }
   void wrote(std::size_t n) { console_.output_.wrote(n); }
   void next_record() {
-    console_.end_record(start_);
-    start_ = console_.begin_record();
+    end();
+    begin();
   }
-  void end() { console_.end_record(start_); }
+  void end() {
+    OutputBuffer& output = console_.output_;
+    if (line_break_) {
+      if (output.size() == start_) {
+        output.push_back('\n');
+      } else {
+        output.data()[start_] = '\n';
+      }
+      console_.finish_record(start_ + 1);
+    } else {
+      if (output.size() > start_) output.erase(start_);
+      console_.finish_record(start_);
+    }
+  }
 
  private:
+  void begin() {
+    line_break_ = console_.line_break_due();
+    if (line_break_) console_.output_.push_back('\r');
+    start_ = console_.output_.size();
+  }
+
   Console& console_;
-  std::size_t start_;
+  std::size_t start_ = 0;
+  bool line_break_ = false;
 };
 
 Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
@@ -184,17 +207,12 @@ bool Console::next_line(std::string_view& line) {
 }
 
 void Console::line_break_if_open() {
-  if (line_breaks_ == LineBreaks::kInFront || line_open_) output_.append(kLineBreak);
+  if (line_break_due()) std::memcpy(output_.room(2), "\r\n", 2), output_.wrote(2);
 }
 
 std::size_t Console::begin_record() {
   line_break_if_open();
   return output_.size();
-}
-
-void Console::end_record(std::size_t start) {
-  if (output_.size() > start) output_.erase(start);
-  finish_record(start);
 }
 
 void Console::finish_record(std::size_t start) {

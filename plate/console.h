@@ -55,6 +55,7 @@ class OutputBuffer {
     return data_.get() + size_;
   }
   void wrote(std::size_t n) { size_ += n; }
+  void push_back(char c) { *room(1) = c, ++size_; }
   void append(std::string_view text) {
     std::copy_n(text.data(), text.size(), room(text.size()));
     size_ += text.size();
@@ -62,6 +63,7 @@ class OutputBuffer {
   // Removes the character at `pos`.
   void erase(std::size_t pos);
   std::string_view view() const { return {data_.get(), size_}; }
+  char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
 
@@ -119,11 +121,11 @@ class Console {
  private:
   class RecordSink;
   void emit(std::string_view record);  // record without its carriage-control character
-  // A record goes into the output at the position begin_record returns; end_record drops
-  // its carriage-control character (its first), finish_record takes it as written.
+  // A record goes into the output at the position begin_record returns; finish_record
+  // takes it as written.
   std::size_t begin_record();
-  void end_record(std::size_t start);
   void finish_record(std::size_t start);
+  bool line_break_due() const { return line_breaks_ == LineBreaks::kInFront || line_open_; }
   void line_break_if_open();
   // The next reply's value, valid until the next read.
   std::string_view read_token(const char* expected);

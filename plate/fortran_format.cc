@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace plate {
@@ -32,6 +33,31 @@ constexpr double kPowersOfTen[] = {
     1e38,  1e39,  1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,
     1e51,  1e52,  1e53,  1e54,  1e55,  1e56,  1e57,  1e58,  1e59,  1e60};
 
+// Blanks in all `width` columns at `out`, for digits to be written over them: fields of
+// at most 16 columns by overlapping fixed-size copies, which need no call.
+void blank_field(char* out, int width) {
+  static constexpr char kBlanks[] = "        ";
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, kBlanks, 8);
+    std::memcpy(out + width - 8, kBlanks, 8);
+  } else if (width >= 4 && width < 8) {
+    std::memcpy(out, kBlanks, 4);
+    std::memcpy(out + width - 4, kBlanks, 4);
+  } else if (width >= 1 && width < 4) {
+    out[0] = ' ';
+    out[width / 2] = ' ';
+    out[width - 1] = ' ';
+  } else {
+    std::fill_n(out, width, ' ');
+  }
+}
+
+// "00", "01", ..., "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 double power_of_ten(int p) { return kPowersOfTen[p - kLowestPower]; }
 
 // The `digits` significant decimal digits of x (a positive float's value, digits <= 9)
@@ -40,7 +66,8 @@ double power_of_ten(int p) { return kPowersOfTen[p - kLowestPower]; }
 // 2.3e-16 of the exact product, so the rounding is decided unless the product lies within
 // that distance of a half: then (exact ties among them) false is returned and the caller
 // rounds the exact binary value by other means.
-bool quick_significand(double x, int digits, std::uint64_t& significand, int& exponent) {
+[[gnu::always_inline]] inline bool quick_significand(double x, int digits,
+                                                     std::uint64_t& significand, int& exponent) {
   if (digits > 9) return false;
   // x = f 2^e with 0.5 <= f < 1 (x comes from a float, so its double is normal), and
   // floor(log10(x)) is floor((e - 1) log10(2)) or one more; 78913 / 2^18 is log10(2)
@@ -110,17 +137,27 @@ std::vector<std::string> render_records(const Format& format,
 }
 
 char* put_integer(char* out, int value, int width) {
-  char digits[12];
-  char* const end = digits + sizeof digits;
-  char* first = end;
   auto magnitude = static_cast<unsigned>(value);
   if (value < 0) magnitude = 0u - magnitude;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--first = '-';
-  return put_fitted(out, first, static_cast<std::size_t>(end - first), width);
+  int length = (value < 0) + 1;
+  for (unsigned rest = magnitude; rest >= 10; rest /= 10) ++length;
+  char* const field_end = out + width;
+  if (length > width) return std::fill_n(out, width, '*');
+  blank_field(out, width);
+  char* end = field_end;
+  while (magnitude >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--end = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--end = '-';
+  return field_end;
 }
 
 std::string render_integer(int value, int width) {
@@ -139,19 +176,22 @@ char* put_exponent(char* out, Real value, int width, int digits, char letter) {
     const int length = (value < 0) + 1 + digits + 4;
     const int magnitude = std::abs(exponent);
     if (length <= width && magnitude < 100) {
+      // Blanks first; the field is written over them from its end.
+      blank_field(out, width);
       char* const field_end = out + width;
-      char* end = field_end;
-      *--end = static_cast<char>('0' + magnitude % 10);
-      *--end = static_cast<char>('0' + magnitude / 10);
-      *--end = exponent < 0 ? '-' : '+';
-      *--end = letter;
-      for (int i = 0; i < digits; ++i) {
-        *--end = static_cast<char>('0' + significand % 10);
-        significand /= 10;
+      char* end = field_end - 4;
+      end[0] = letter;
+      end[1] = exponent < 0 ? '-' : '+';
+      std::memcpy(end + 2, kDigitPairs + 2 * magnitude, 2);
+      int i = digits;
+      for (; i >= 2; i -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (significand % 100), 2);
+        significand /= 100;
       }
+      if (i == 1) *--end = static_cast<char>('0' + significand);
       *--end = '.';
       if (value < 0) *--end = '-';
-      std::fill(out, end, ' ');
       return field_end;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,27 @@ TEST(IntegerField, RightJustifiesOrFillsWithAsterisks) {
   EXPECT_EQ(render_integer(-5, 2), "-5");
   EXPECT_EQ(render_integer(-10, 2), "**");
   EXPECT_EQ(render_integer(100, 2), "**");
+}
+
+// Every width from 1 to 24 against printf, at the digit-count boundaries, the ends of the
+// range and random values: the field is printf's %*d, or asterisks when that is wider.
+TEST(IntegerField, AgreesWithPrintf) {
+  std::vector<int> values{0, INT_MIN, INT_MAX, INT_MIN + 1};
+  for (long long p = 1; p <= 1000000000; p *= 10) {
+    for (long long v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) values.push_back(static_cast<int>(v));
+  }
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> any(INT_MIN, INT_MAX);
+  for (int i = 0; i < 2000; ++i) values.push_back(any(random) >> (i % 31));
+  for (int width = 1; width <= 24; ++width) {
+    for (int value : values) {
+      char expected[64];
+      const int n = std::snprintf(expected, sizeof expected, "%*d", width, value);
+      const std::string field =
+          n > width ? std::string(static_cast<std::size_t>(width), '*') : std::string(expected);
+      ASSERT_EQ(render_integer(value, width), field) << value << " in " << width;
+    }
+  }
 }
 
 TEST(Format, SlashesMakeEmptyRecordsAroundAHeading) {
