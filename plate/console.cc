@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -26,26 +27,74 @@ std::string trimmed(std::string_view text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// [sign] digits [. [digits]] | [sign] . digits, then an optional exponent introduced by
-// E or D (either case) with an optional sign and at least one digit.
-bool is_real_text(std::string_view s) {
+// A reply read as a real number: [sign] digits [. [digits]] | [sign] . digits, then an
+// optional exponent introduced by E or D (either case) with an optional sign and at least
+// one digit. Besides whether the text has that form, the reading gives its value when
+// that is quick to get exactly: a significand m of at most 2^24 and a power of ten 10^e
+// with |e| <= 10 are both floats, so m * 10^e or m / 10^-e, one float operation, is the
+// nearest float to the decimal value.
+struct RealText {
+  bool valid = false;
+  bool quick = false;
+  Real value = 0;
+};
+
+RealText read_real_text(std::string_view s) {
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  RealText result;
   std::size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::uint64_t significand = 0;
+  int significant_digits = 0;  // counted from the first non-zero digit
+  int scale = 0;               // the decimal exponent of the significand's last digit
   std::size_t digits = 0;
-  while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  auto take_digit = [&](char c, bool fraction) {
+    ++digits;
+    if (significant_digits < 19) {
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      if (significand != 0) ++significant_digits;
+      if (fraction) --scale;
+    } else if (!fraction) {
+      ++scale;  // a digit beyond what the significand holds (not quick anyway)
+    }
+  };
+  while (i < s.size() && is_digit(s[i])) take_digit(s[i++], false);
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+    while (i < s.size() && is_digit(s[i])) take_digit(s[i++], true);
   }
-  if (digits == 0) return false;
+  if (digits == 0) return result;
+  int exponent = 0;
+  bool exponent_fits = true;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     ++i;
+    const bool exponent_negative = i < s.size() && s[i] == '-';
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exponent_digits = 0;
-    while (i < s.size() && is_digit(s[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
+    while (i < s.size() && is_digit(s[i])) {
+      if (exponent < 10000) {
+        exponent = exponent * 10 + (s[i] - '0');
+      } else {
+        exponent_fits = false;
+      }
+      ++i, ++exponent_digits;
+    }
+    if (exponent_digits == 0) return result;
+    if (exponent_negative) exponent = -exponent;
   }
-  return i == s.size();
+  if (i != s.size()) return result;
+  result.valid = true;
+  const int e = scale + exponent;
+  if (significant_digits < 19 && exponent_fits && significand <= (1u << 24) && e >= -10 &&
+      e <= 10) {
+    const auto m = static_cast<float>(significand);
+    const float magnitude = e >= 0 ? m * kPowers[e] : m / kPowers[-e];
+    result.value = negative ? -magnitude : magnitude;
+    result.quick = true;
+  }
+  return result;
 }
 
 bool is_integer_text(std::string_view s) {
@@ -296,28 +345,29 @@ bool Console::read_line(std::string& line) {
 Real Console::read_real() {
   const char* expected = "a real number";
   const std::string_view token = read_token(expected);
-  if (!is_real_text(token)) {
+  const RealText text = read_real_text(token);
+  if (!text.valid) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
+  if (text.quick) return text.value;
+  return convert_real(token);
+}
+
+Real Console::convert_real(std::string_view token) {
   // The exponent letter D reads as E; a sign '+' is dropped.
   const std::string_view number = token.substr(token[0] == '+' ? 1 : 0);
-  char short_text[64];
-  std::string long_text;
-  char* text = short_text;
-  if (number.size() >= sizeof short_text) {
-    long_text.resize(number.size() + 1);
-    text = long_text.data();
+  std::string text(number);
+  for (char& c : text) {
+    if (c == 'd' || c == 'D') c = 'e';
   }
-  for (std::size_t i = 0; i < number.size(); ++i) {
-    text[i] = (number[i] == 'd' || number[i] == 'D') ? 'e' : number[i];
-  }
-  text[number.size()] = '\0';
   // The decimal text straight to the nearest float: from_chars (a value beyond the float
   // range is reported rather than rounded), else strtof, which rounds the same way and
   // gives infinity or an underflowed value.
   Real value = 0;
-  const auto [end, error] = std::from_chars(text, text + number.size(), value);
-  if (error != std::errc() || end != text + number.size()) value = std::strtof(text, nullptr);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    value = std::strtof(text.c_str(), nullptr);
+  }
   if (!std::isfinite(value)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the single-precision range (about 3.4E+38)");

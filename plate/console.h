@@ -127,6 +127,8 @@ class Console {
   void finish_record(std::size_t start);
   bool line_break_due() const { return line_breaks_ == LineBreaks::kInFront || line_open_; }
   void line_break_if_open();
+  // A reply that read_real cannot convert on its own, by the standard library.
+  Real convert_real(std::string_view token);
   // The next reply's value, valid until the next read.
   std::string_view read_token(const char* expected);
   // The next input line without its line feed, valid until the next read; false at the

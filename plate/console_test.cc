@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -129,6 +131,34 @@ TEST(ConsoleInput, RepliesConvertAsStrtofDoes) {
     } else {
       EXPECT_EQ(s.console.read_real(), expected) << text;
     }
+  }
+}
+
+// Short replies (the usual kind: up to 9 digits, leading zeros, exponents near zero,
+// either exponent letter) convert bit for bit as strtof converts them, the sign of a zero
+// included.
+TEST(ConsoleInput, ShortRepliesConvertBitForBitAsStrtofDoes) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 9), exponent(-14, 14), coin(0, 3);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = coin(random) == 0 ? "-" : "";
+    const int n = length(random);
+    const int point = coin(random) == 0 ? -1 : std::uniform_int_distribution<int>(0, n)(random);
+    for (int k = 0; k < n; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + (k == 0 && coin(random) == 0 ? 0 : digit(random)));
+    }
+    if (point == n) text += '.';
+    std::string c_text = text;
+    if (coin(random) != 0) {
+      const std::string e = std::to_string(exponent(random));
+      text += (coin(random) == 0 ? "D" : "e") + e;
+      c_text += "e" + e;
+    }
+    Session s(text + "\n");
+    const float expected = std::strtof(c_text.c_str(), nullptr);
+    const float value = s.console.read_real();
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
   }
 }
 
