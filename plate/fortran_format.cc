@@ -183,13 +183,21 @@ char* put_exponent(char* out, Real value, int width, int digits, char letter) {
       end[0] = letter;
       end[1] = exponent < 0 ? '-' : '+';
       std::memcpy(end + 2, kDigitPairs + 2 * magnitude, 2);
-      int i = digits;
-      for (; i >= 2; i -= 2) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (significand % 100), 2);
-        significand /= 100;
+      if (digits == 4) {  // the reports' fields: no loop
+        const auto low = static_cast<unsigned>(significand % 100);
+        const auto high = static_cast<unsigned>(significand / 100);
+        end -= 4;
+        std::memcpy(end, kDigitPairs + 2 * high, 2);
+        std::memcpy(end + 2, kDigitPairs + 2 * low, 2);
+      } else {
+        int i = digits;
+        for (; i >= 2; i -= 2) {
+          end -= 2;
+          std::memcpy(end, kDigitPairs + 2 * (significand % 100), 2);
+          significand /= 100;
+        }
+        if (i == 1) *--end = static_cast<char>('0' + significand);
       }
-      if (i == 1) *--end = static_cast<char>('0' + significand);
       *--end = '.';
       if (value < 0) *--end = '-';
       return field_end;

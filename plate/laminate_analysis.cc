@@ -15,18 +15,31 @@ namespace plate {
 
 namespace {
 
-// The earlier ply of the same material set and the same angle (bit for bit), or 0: the
-// two have the same matrices, so a stacking sequence that repeats its plies computes
-// each kind once.
-int same_earlier_ply(const Laminate& laminate, int k) {
-  const Ply& ply = laminate.ply(k);
-  const auto angle = std::bit_cast<std::uint32_t>(ply.angle);
-  for (int j = 1; j < k; ++j) {
-    const Ply& earlier = laminate.ply(j);
-    if (earlier.set == ply.set && std::bit_cast<std::uint32_t>(earlier.angle) == angle) return j;
+// The plies computed so far, one of each kind (material set and angle, bit for bit): a
+// later ply of the same kind has the same matrices, so a stacking sequence that repeats
+// its plies computes each kind once.
+class PlyKinds {
+ public:
+  // The ply of the same kind as ply k computed before it, or 0 (k is then recorded).
+  int earlier(const Laminate& laminate, int k) {
+    const Ply& ply = laminate.ply(k);
+    const Kind kind{ply.set, std::bit_cast<std::uint32_t>(ply.angle), k};
+    for (int i = 0; i < count_; ++i) {
+      if (kinds_[i].set == kind.set && kinds_[i].angle == kind.angle) return kinds_[i].ply;
+    }
+    kinds_[count_++] = kind;
+    return 0;
   }
-  return 0;
-}
+
+ private:
+  struct Kind {
+    int set;
+    std::uint32_t angle;
+    int ply;
+  };
+  std::array<Kind, kMaxPlies> kinds_;
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -37,9 +50,10 @@ void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion
   assembly.delta_t = delta_t;
   const auto face = weights == FaceWeights::kProducts ? face_products : face_powers;
   FacePowers bottom = face(laminate.z_bottom(1));
+  PlyKinds kinds;
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
-    if (const int j = same_earlier_ply(laminate, k)) {
+    if (const int j = kinds.earlier(laminate, k)) {
       assembly.q_bar[i] = assembly.q_bar[static_cast<std::size_t>(j - 1)];
       assembly.t[i] = assembly.t[static_cast<std::size_t>(j - 1)];
       assembly.alpha_bar[i] = assembly.alpha_bar[static_cast<std::size_t>(j - 1)];
