@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -228,8 +229,11 @@ bool Console::next_line(std::string_view& line) {
     return true;
   }
   while (true) {
-    const std::size_t end = input_.find('\n', input_next_);
-    if (end != std::string::npos) {
+    // A reply line is short: a plain loop finds its end sooner than a library search.
+    const char* const data = input_.data();
+    std::size_t end = input_next_;
+    while (end < input_.size() && data[end] != '\n') ++end;
+    if (end < input_.size()) {
       line = std::string_view(input_).substr(input_next_, end - input_next_);
       input_next_ = end + 1;
       return true;
@@ -381,14 +385,18 @@ int Console::read_int() {
   if (!is_integer_text(token)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
-  int value = 0;
-  const char* first = token.data() + (token[0] == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(first, token.data() + token.size(), value);
-  if (error != std::errc() || end != token.data() + token.size()) {
+  // The magnitude, held at 2^31 + 1 once it is beyond the range.
+  const bool negative = token[0] == '-';
+  std::int64_t magnitude = 0;
+  for (std::size_t i = (token[0] == '+' || negative) ? 1 : 0; i < token.size(); ++i) {
+    magnitude =
+        std::min<std::int64_t>(magnitude * 10 + (token[i] - '0'), (std::int64_t{1} << 31) + 1);
+  }
+  if (magnitude > (std::int64_t{1} << 31) - (negative ? 0 : 1)) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the 32-bit integer range");
   }
-  return value;
+  return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 void Console::stop() {

@@ -185,7 +185,9 @@ TEST(ConsoleInput, UnreadableRepliesNameTheReplyAndThePrompt) {
       EXPECT_NE(std::string(e.what()).find("enter ply angle:"), std::string::npos) << e.what();
     }
   }
-  const char* bad_integers[] = {"1.5", "1e2", "x", "2147483648", "-2147483649", "+"};
+  const char* bad_integers[] = {"1.5",         "1e2", "x", "2147483648",
+                                "-2147483649", "+",   "-", "99999999999999999999999",
+                                "+2147483648"};
   for (const char* reply : bad_integers) {
     Session s(std::string(reply) + "\n");
     EXPECT_THROW(s.console.read_int(), InputError) << reply;
