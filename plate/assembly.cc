@@ -1,6 +1,8 @@
 #include "plate/assembly.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace plate {
 
@@ -20,7 +22,28 @@ FacePowers face_products(Real z) {
 
 FacePowers face_powers(Real z) {
   const double d = z;
-  return {d, std::pow(d, 2.0), std::pow(d, 3.0)};
+  // The square of a float has at most 48 significant bits: it is a double exactly, and
+  // pow(d, 2.0), accurate to well within a unit in the last place, can only return it.
+  const double square = d * d;
+  // The cube is the square times d rounded once: the double nearest to d^3. Split into
+  // halves of at most 24 bits, the square times d is the exact sum of two doubles, and
+  // the rounding error of that sum shows how near d^3 lies to the cube. Within a quarter
+  // of a unit, pow (within three quarters) gives the cube as well; otherwise it is asked.
+  const double high =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(square) & ~std::uint64_t{0x1fffffff});
+  const double a = high * d;
+  const double b = (square - high) * d;
+  const double cube = a + b;
+  const double b_part = cube - a;
+  const double error = (a - (cube - b_part)) + (b - b_part);
+  // A quarter of the cube's unit from its exponent bits (zero for a zero cube; a NaN error
+  // from a non-finite face compares false).
+  const double quarter_unit =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(cube) & 0x7ff0000000000000) * 0x1p-54;
+  if (std::fabs(error) < quarter_unit) {
+    return {d, square, cube};
+  }
+  return {d, square, std::pow(d, 3.0)};
 }
 
 PlyWeights ply_weights(const FacePowers& bottom, const FacePowers& top) {

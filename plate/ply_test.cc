@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "plate/assembly.h"
@@ -210,6 +213,39 @@ TEST(Assembly, ComplianceTimesStiffnessIsTheIdentity) {
       for (int k = 1; k <= 6; ++k) sum += double(at(compliance, i, k)) * at(abd, k, j);
       EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 2e-5) << "(" << i << ", " << j << ")";
     }
+  }
+}
+
+}  // namespace
+}  // namespace plate
+
+namespace plate {
+namespace {
+
+// The faces' squares and cubes as real powers are the power function's results bit for
+// bit: for random floats over the whole range (both signs, subnormals included) and for
+// faces of plies of everyday thicknesses stacked up to 50 high, where the cube is sometimes
+// taken from the product and sometimes asked of pow.
+TEST(FacePowers, EqualThePowerFunction) {
+  std::vector<Real> faces;
+  std::mt19937 random(17);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int i = 0; i < 4000000; ++i) {
+    const Real z = std::bit_cast<Real>(bits(random));
+    if (std::isfinite(z)) faces.push_back(z);
+  }
+  for (Real t : {0.125f, 0.2f, 0.3f, 0.127f, 0.25f, 1.0f / 3}) {
+    Real z = -25 * t;
+    for (int k = 0; k <= 50; ++k, z = stored(double(t) + z)) faces.push_back(z);
+  }
+  faces.insert(faces.end(), {0.0f, -0.0f, 1.0f, -1.0f});
+  for (Real z : faces) {
+    const FacePowers p = face_powers(z);
+    const double d = z;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(p.z2), std::bit_cast<std::uint64_t>(std::pow(d, 2.0)))
+        << z;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(p.z3), std::bit_cast<std::uint64_t>(std::pow(d, 3.0)))
+        << z;
   }
 }
 
