@@ -313,7 +313,12 @@ std::string_view Console::read_token(const char* expected) {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
     output_.append(kLineBreak);
   }
-  if (in_) write_out();
+  if (in_) {
+    write_out();
+  } else if (std::string_view token; quick_token(token)) {
+    if (shared_line_) line_open_ = false;
+    return token;
+  }
   std::string_view line;
   while (true) {
     if (!next_line(line)) {
@@ -330,6 +335,33 @@ std::string_view Console::read_token(const char* expected) {
       ++end;
     }
     return line.substr(first, end - first);
+  }
+}
+
+bool Console::quick_token(std::string_view& token) {
+  const char* const data = input_.data();
+  const std::size_t size = input_.size();
+  while (true) {
+    std::size_t first = input_next_;
+    while (first < size && is_blank(data[first])) ++first;
+    std::size_t end = first;
+    while (end < size && !is_blank(data[end]) && data[end] != ',' && data[end] != '/' &&
+           data[end] != '\n' && data[end] != '\r') {
+      ++end;
+    }
+    // A carriage return other than the line's last character is left to read_token.
+    if (end < size && data[end] == '\r' && (end + 1 == size || data[end + 1] != '\n')) return false;
+    std::size_t line_end = end;
+    while (line_end < size && data[line_end] != '\n') ++line_end;
+    if (line_end == size) return false;  // the line is not all here
+    const std::size_t next = line_end + 1;
+    if (first == end && (data[end] == '\n' || data[end] == '\r')) {
+      input_next_ = next;  // a reply line with no value is skipped
+      continue;
+    }
+    input_next_ = next;
+    token = std::string_view(data + first, end - first);
+    return true;
   }
 }
 

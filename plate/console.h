@@ -129,6 +129,9 @@ class Console {
   void line_break_if_open();
   // A reply that read_real cannot convert on its own, by the standard library.
   Real convert_real(std::string_view token);
+  // The next reply's value taken straight from the input buffer while its whole line is
+  // there and ends plainly; false leaves it to read_token.
+  bool quick_token(std::string_view& token);
   // The next reply's value, valid until the next read.
   std::string_view read_token(const char* expected);
   // The next input line without its line feed, valid until the next read; false at the

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace plate {
 namespace {
@@ -301,6 +303,65 @@ TEST(ConsoleDescriptors, RefusalNamesAPromptStillBuffered) {
   }
   close(to_console[0]);
   std::fclose(output);
+}
+
+// What a sequence of reads makes of an input: each value or line, or the refusal that
+// ends it.
+std::vector<std::string> read_all(Console& console) {
+  std::vector<std::string> seen;
+  try {
+    for (int i = 0; i < 40; ++i) {
+      if (i % 5 == 4) {
+        std::string line;
+        if (!console.read_line(line)) break;
+        seen.push_back("line " + line);
+      } else if (i % 2) {
+        seen.push_back("int " + std::to_string(console.read_int()));
+      } else {
+        seen.push_back("real " + std::to_string(std::bit_cast<std::uint32_t>(console.read_real())));
+      }
+    }
+  } catch (const InputError& e) {
+    seen.push_back(std::string("refused: ") + e.what());
+  }
+  return seen;
+}
+
+// Reading from a descriptor, which takes a reply straight from its buffer when it can,
+// reads what reading from a stream reads: random inputs of values, blanks, tabs, commas,
+// slashes, carriage returns and line ends (a last line without one too), and inputs
+// longer than the descriptor's buffer, so that lines straddle its refills.
+TEST(ConsoleDescriptors, ReadWhatAStreamReads) {
+  const char* pieces[] = {"1",  "2.5", "-3",   "x",  " ", "\t",  ",", "/",    "\r",
+                          "\n", "\n",  "\r\n", "e5", "+", "7d1", "0", "\n\n", "12345"};
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> piece(0, std::size(pieces) - 1), count(0, 60);
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 3000; ++i) {
+    std::string input;
+    for (int n = count(random); n > 0; --n) input += pieces[piece(random)];
+    inputs.push_back(input);
+  }
+  std::string long_input;
+  for (int i = 0; i < 700; ++i) long_input += i % 3 ? "  12.5 ,junk\r\n" : "\t-7/x\n\n";
+  inputs.push_back(long_input);
+  inputs.push_back(std::string(5000, ' ') + "42\n" + std::string(4090, '\n') + "3.5");
+  for (const std::string& input : inputs) {
+    Session stream(input);
+    const std::vector<std::string> expected = read_all(stream.console);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    std::rewind(file);
+    std::FILE* output = std::tmpfile();
+    ASSERT_NE(output, nullptr);
+    {
+      Console console(fileno(file), fileno(output));
+      ASSERT_EQ(read_all(console), expected) << testing::PrintToString(input);
+    }
+    std::fclose(file);
+    std::fclose(output);
+  }
 }
 
 }  // namespace
