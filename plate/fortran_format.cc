@@ -35,7 +35,7 @@ constexpr double kPowersOfTen[] = {
 
 // Blanks in all `width` columns at `out`, for digits to be written over them: fields of
 // at most 16 columns by overlapping fixed-size copies, which need no call.
-void blank_field(char* out, int width) {
+[[gnu::always_inline]] inline void blank_field(char* out, int width) {
   static constexpr char kBlanks[] = "        ";
   if (width >= 8 && width <= 16) {
     std::memcpy(out, kBlanks, 8);
@@ -166,43 +166,15 @@ std::string render_integer(int value, int width) {
   return field;
 }
 
-char* put_exponent(char* out, Real value, int width, int digits, char letter) {
+namespace {
+
+// Every field that the quick way in put_exponent leaves: zero, a value not finite, a field
+// too narrow, many digits, and a rounding near a half.
+[[gnu::noinline]] char* put_exponent_other(char* out, Real value, int width, int digits,
+                                           char letter) {
   if (!std::isfinite(value)) return std::fill_n(out, width, '*');
   std::uint64_t significand = 0;
   int exponent = 0;
-  // The usual case in one piece: right-justified sign, point, digits, letter, exponent
-  // sign and two exponent digits.
-  if (value != 0 && quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
-    const int length = (value < 0) + 1 + digits + 4;
-    const int magnitude = std::abs(exponent);
-    if (length <= width && magnitude < 100) {
-      // Blanks first; the field is written over them from its end.
-      blank_field(out, width);
-      char* const field_end = out + width;
-      char* end = field_end - 4;
-      end[0] = letter;
-      end[1] = exponent < 0 ? '-' : '+';
-      std::memcpy(end + 2, kDigitPairs + 2 * magnitude, 2);
-      if (digits == 4) {  // the reports' fields: no loop
-        const auto low = static_cast<unsigned>(significand % 100);
-        const auto high = static_cast<unsigned>(significand / 100);
-        end -= 4;
-        std::memcpy(end, kDigitPairs + 2 * high, 2);
-        std::memcpy(end + 2, kDigitPairs + 2 * low, 2);
-      } else {
-        int i = digits;
-        for (; i >= 2; i -= 2) {
-          end -= 2;
-          std::memcpy(end, kDigitPairs + 2 * (significand % 100), 2);
-          significand /= 100;
-        }
-        if (i == 1) *--end = static_cast<char>('0' + significand);
-      }
-      *--end = '.';
-      if (value < 0) *--end = '-';
-      return field_end;
-    }
-  }
   // Sign, point, digits, letter, exponent sign and two or three exponent digits.
   char small[48];
   std::string large;
@@ -246,6 +218,48 @@ char* put_exponent(char* out, Real value, int width, int digits, char letter) {
   *end++ = static_cast<char>('0' + magnitude / 10 % 10);
   *end++ = static_cast<char>('0' + magnitude % 10);
   return put_fitted(out, field, static_cast<std::size_t>(end - field), width);
+}
+
+}  // namespace
+
+char* put_exponent(char* out, Real value, int width, int digits, char letter) {
+  std::uint64_t significand = 0;
+  int exponent = 0;
+  // The usual case in one piece: right-justified sign, point, digits, letter, exponent
+  // sign and two exponent digits.
+  if (value != 0 && std::isfinite(value) &&
+      quick_significand(std::fabs(double(value)), digits, significand, exponent)) {
+    const int length = (value < 0) + 1 + digits + 4;
+    const int magnitude = std::abs(exponent);
+    if (length <= width && magnitude < 100) {
+      // Blanks first; the field is written over them from its end.
+      blank_field(out, width);
+      char* const field_end = out + width;
+      char* end = field_end - 4;
+      end[0] = letter;
+      end[1] = exponent < 0 ? '-' : '+';
+      std::memcpy(end + 2, kDigitPairs + 2 * magnitude, 2);
+      if (digits == 4) {  // the reports' fields: no loop
+        const auto low = static_cast<unsigned>(significand % 100);
+        const auto high = static_cast<unsigned>(significand / 100);
+        end -= 4;
+        std::memcpy(end, kDigitPairs + 2 * high, 2);
+        std::memcpy(end + 2, kDigitPairs + 2 * low, 2);
+      } else {
+        int i = digits;
+        for (; i >= 2; i -= 2) {
+          end -= 2;
+          std::memcpy(end, kDigitPairs + 2 * (significand % 100), 2);
+          significand /= 100;
+        }
+        if (i == 1) *--end = static_cast<char>('0' + significand);
+      }
+      *--end = '.';
+      if (value < 0) *--end = '-';
+      return field_end;
+    }
+  }
+  return put_exponent_other(out, value, width, digits, letter);
 }
 
 std::string render_exponent(Real value, int width, int digits, char letter) {

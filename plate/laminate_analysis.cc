@@ -53,7 +53,9 @@ void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion
   PlyKinds kinds;
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
-    if (const int j = kinds.earlier(laminate, k)) {
+    const int j = kinds.earlier(laminate, k);
+    assembly.first_of_kind[i] = j ? j : k;
+    if (j) {
       assembly.q_bar[i] = assembly.q_bar[static_cast<std::size_t>(j - 1)];
       assembly.t[i] = assembly.t[static_cast<std::size_t>(j - 1)];
       assembly.alpha_bar[i] = assembly.alpha_bar[static_cast<std::size_t>(j - 1)];
@@ -120,19 +122,28 @@ Matrix6 compliance_after_response(const LaminateAssembly& assembly) {
   return compliance;
 }
 
+StressTerms ply_stress_terms(const LaminateAssembly& assembly, int k, const Vector6& strains) {
+  const auto i = static_cast<std::size_t>(k - 1);
+  return stress_terms(assembly.q_bar[i], {strains[0], strains[1], strains[2]},
+                      {strains[3], strains[4], strains[5]}, assembly.alpha_bar[i],
+                      assembly.delta_t);
+}
+
 PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
-                               const Vector6& strains, Real z) {
-  const Vector3 eps0{strains[0], strains[1], strains[2]};
-  const Vector3 kappa{strains[3], strains[4], strains[5]};
+                               const StressTerms& terms, Real z) {
   PlyStressState s;
-  s.laminate_axes = laminate_axis_stresses(assembly.q_bar[k - 1], eps0, kappa, z,
-                                           assembly.alpha_bar[k - 1], assembly.delta_t);
-  s.material_axes = product(assembly.t[k - 1], s.laminate_axes);
+  s.laminate_axes = laminate_axis_stresses(terms, z, assembly.delta_t);
+  s.material_axes = product(assembly.t[static_cast<std::size_t>(k - 1)], s.laminate_axes);
   if (!all_finite(s.laminate_axes) || !all_finite(s.material_axes)) {
     require_finite(s.material_axes, "the stresses of " + describe_ply(laminate, k));
     require_finite(s.laminate_axes, "the stresses of " + describe_ply(laminate, k));
   }
   return s;
+}
+
+PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
+                               const Vector6& strains, Real z) {
+  return ply_stresses_at(assembly, laminate, k, ply_stress_terms(assembly, k, strains), z);
 }
 
 void write_laminate_reports(Console& console, LaminateAssembly& assembly, const Laminate& laminate,
@@ -144,10 +155,15 @@ void write_laminate_reports(Console& console, LaminateAssembly& assembly, const 
   const Vector6 strains = midplane_response(assembly, laminate, load_dialogue(console));
   write_strain_report(console, strains);
   write_stress_heading(console);
+  // The stress terms of each kind of ply, computed at its first ply.
+  std::array<StressTerms, kMaxPlies> terms;
   for (int k = 1; k <= laminate.ply_count; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    const int first = assembly.first_of_kind[i];
+    if (first == k) terms[i] = ply_stress_terms(assembly, k, strains);
+    const StressTerms& kind = terms[static_cast<std::size_t>(first - 1)];
     write_ply_stresses(
-        console, k,
-        ply_stresses_at(assembly, laminate, k, strains, laminate.z_mid(k)).material_axes);
+        console, k, ply_stresses_at(assembly, laminate, k, kind, laminate.z_mid(k)).material_axes);
   }
 }
 
@@ -177,10 +193,10 @@ LaminateResult analyse_laminate(std::span<const PlyDefinition> plies, const Vect
   result.strains = midplane_response(assembly, laminate, loads);
   result.compliance = compliance_after_response(assembly);
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    result.plies.push_back(
-        {ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_bottom(k)),
-         ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_mid(k)),
-         ply_stresses_at(assembly, laminate, k, result.strains, laminate.z_top(k))});
+    const StressTerms terms = ply_stress_terms(assembly, k, result.strains);
+    result.plies.push_back({ply_stresses_at(assembly, laminate, k, terms, laminate.z_bottom(k)),
+                            ply_stresses_at(assembly, laminate, k, terms, laminate.z_mid(k)),
+                            ply_stresses_at(assembly, laminate, k, terms, laminate.z_top(k))});
   }
   const double h = double(laminate.z_top(laminate.ply_count)) - laminate.z_bottom(1);
   const Matrix6& c = result.compliance;

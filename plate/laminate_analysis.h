@@ -11,6 +11,7 @@
 #include "plate/console.h"
 #include "plate/laminate.h"
 #include "plate/real.h"
+#include "plate/response.h"
 #include "plate/thermal.h"
 
 namespace plate {
@@ -23,6 +24,9 @@ struct LaminateAssembly {
   std::array<Matrix3, kMaxPlies> q_bar{};
   std::array<Matrix3, kMaxPlies> t{};
   std::array<Vector3, kMaxPlies> alpha_bar{};
+  // The first ply of ply k's kind (material set and angle) at first_of_kind[k - 1]; the
+  // plies of one kind have the same matrices.
+  std::array<int, kMaxPlies> first_of_kind{};
   Real delta_t = 0;
 
   const Real* stiffness() const { return augmented.data(); }
@@ -65,6 +69,11 @@ struct PlyStressState {
 // Throws InputError when they are out of range.
 PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
                                const Vector6& strains, Real z);
+// The same from the ply's stress terms, which plies of one kind and the faces of one ply
+// share.
+StressTerms ply_stress_terms(const LaminateAssembly& assembly, int k, const Vector6& strains);
+PlyStressState ply_stresses_at(const LaminateAssembly& assembly, const Laminate& laminate, int k,
+                               const StressTerms& terms, Real z);
 
 // The reports of the elastic and thermal programs after the assembly: the stiffness
 // report, the compliance report (an empty line after row 3 with `compliance_gap`), the

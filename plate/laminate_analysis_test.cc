@@ -191,7 +191,8 @@ TEST(LaminateCompliance, LeftBehindBySolvingEqualsASeparateInversion) {
 // Plies of one set and angle share their matrices in the assembly, and neighbouring plies
 // their face: the assembly equals one built ply by ply from scratch, bit for bit, for
 // stacking sequences that repeat plies (angles +0 and -0 count as different), with both
-// kinds of face weights and a temperature difference.
+// kinds of face weights and a temperature difference; and so are the ply stresses taken
+// from the products of the first ply of a kind.
 TEST(AssembleLaminate, RepeatedPliesEqualAPlyByPlyAssembly) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> plies(1, 50), set(0, 2), angle(0, 5);
@@ -225,6 +226,23 @@ TEST(AssembleLaminate, RepeatedPliesEqualAPlyByPlyAssembly) {
       ASSERT_EQ(std::memcmp(&assembly.q_bar[i], &fresh.q_bar[i], sizeof(Matrix3)), 0) << k;
       ASSERT_EQ(std::memcmp(&assembly.t[i], &fresh.t[i], sizeof(Matrix3)), 0) << k;
       ASSERT_EQ(std::memcmp(&assembly.alpha_bar[i], &fresh.alpha_bar[i], sizeof(Vector3)), 0) << k;
+    }
+    // A ply's stresses from the terms of the first ply of its kind are its own.
+    const Vector6 strains{1e-3f, -2e-4f, 5e-4f, 0.02f, -0.01f, 0.003f};
+    for (int k = 1; k <= laminate.ply_count; ++k) {
+      const int first = assembly.first_of_kind[static_cast<std::size_t>(k - 1)];
+      ASSERT_TRUE(first >= 1 && first <= k) << k;
+      const StressTerms terms = ply_stress_terms(assembly, first, strains);
+      for (Real z : {laminate.z_bottom(k), laminate.z_mid(k), laminate.z_top(k)}) {
+        const PlyStressState shared = ply_stresses_at(assembly, laminate, k, terms, z);
+        const PlyStressState own = ply_stresses_at(assembly, laminate, k, strains, z);
+        const Vector3 direct = laminate_axis_stresses(
+            fresh.q_bar[static_cast<std::size_t>(k - 1)], {strains[0], strains[1], strains[2]},
+            {strains[3], strains[4], strains[5]}, z,
+            fresh.alpha_bar[static_cast<std::size_t>(k - 1)], delta_t);
+        ASSERT_EQ(std::memcmp(&shared, &own, sizeof shared), 0) << k;
+        ASSERT_EQ(std::memcmp(&shared.laminate_axes, &direct, sizeof direct), 0) << k;
+      }
     }
     ASSERT_EQ(
         std::memcmp(assembly.augmented.data(), fresh.augmented.data(), sizeof assembly.augmented),

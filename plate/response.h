@@ -29,6 +29,14 @@ void write_ply_stresses(Console& console, int ply, const Vector3& stresses);
 // thermal strain.
 Vector3 laminate_axis_stresses(const Matrix3& q_bar, const Vector3& eps0, const Vector3& kappa,
                                Real z, const Vector3& alpha = {0, 0, 0}, Real delta_t = 0);
+// The same in two steps: the products, which do not depend on z (plies of one kind and
+// the faces of one ply share them), and the stresses at z from them.
+struct StressTerms {
+  Vector3 q_eps0, q_kappa, q_alpha;  // Q eps0, Q kappa, Q alpha (zero without delta_t)
+};
+StressTerms stress_terms(const Matrix3& q_bar, const Vector3& eps0, const Vector3& kappa,
+                         const Vector3& alpha, Real delta_t);
+Vector3 laminate_axis_stresses(const StressTerms& terms, Real z, Real delta_t);
 
 // A ply's stresses in material axes at the mid-surface z_mid:
 //   sigma-xy(i) = (Q kappa)(i) z_mid - (Q alpha)(i) delta_t + (Q eps0)(i)   (one rounding)
