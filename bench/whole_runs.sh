@@ -24,13 +24,17 @@ trap 'rm -rf "$work"' EXIT
 # instructions WHAT INPUT PROGRAM [ARGS...]: the instructions executed by one run of
 # PROGRAM with INPUT on standard input, counted by callgrind; WHAT is "total" for the
 # whole process (dynamic loader, initialisation, main, exit) or "main" for main alone.
-# The run's standard output is left in $work/stdout.
+# The run's standard output is left in $work/stdout. Every run gets an empty
+# environment: the C library's start-up reads every variable (GLIBC_TUNABLES), so a
+# caller's environment would add its own count to every total.
+valgrind_program="$(command -v valgrind)"
 instructions() {
   local what="$1" input="$2"
   shift 2
   local options=()
   [ "$what" = main ] && options=(--toggle-collect=main)
-  valgrind --tool=callgrind "${options[@]}" --callgrind-out-file="$work/callgrind.out" \
+  env -i "$valgrind_program" --tool=callgrind "${options[@]}" \
+    --callgrind-out-file="$work/callgrind.out" \
     "$@" <"$input" >"$work/stdout" 2>"$work/valgrind.log" || true
   sed -n 's/^summary: *//p' "$work/callgrind.out"
 }

@@ -15,11 +15,17 @@ namespace {
 // whether the seventeenth time passes 100 tau.
 constexpr Real kQuarterDecade = 1.7782794f;
 
-// Engineering strains from laminate to material axes: R (T(theta) (R^-1 e)).
-Vector3 to_material_axes(const Matrix3& t, const Vector3& e) {
-  return plate::product(plate::kR, plate::product(t, plate::product(plate::kRInverse, e)));
+// A product with a diagonal matrix diag(1, 1, s) as plate::product forms it for a finite
+// vector: each row's sum starts at +0 and gains zero terms, so a component is itself (its
+// third scaled) plus +0, which makes a zero positive.
+Vector3 diagonal_product(const Vector3& v, double s) {
+  return {stored(double(v[0]) + 0.0), stored(double(v[1]) + 0.0), stored(double(v[2]) * s + 0.0)};
 }
 }  // namespace
+
+Vector3 to_material_axes(const Matrix3& t, const Vector3& e) {
+  return diagonal_product(plate::product(t, diagonal_product(e, 0.5)), 2.0);
+}
 
 TimeGrid::TimeGrid(Real tau) : tau_(tau), t_(stored(tau / 100.0)) {}
 
@@ -38,14 +44,12 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
   const Vector6& s = model.strains;
   const Vector3 eps0{s[0], s[1], s[2]}, kappa{s[3], s[4], s[5]};
   const Vector3 ea{state.x[0], state.x[1], state.x[2]}, eb{state.x[3], state.x[4], state.x[5]};
-  Vector6 resultants{};  // Nc (forces) then Mc (moments)
+  Vector6 resultants{};                                        // Nc (forces) then Mc (moments)
   const Real f = stored(std::exp(-(double(dt) / model.tau)));  // the same for every ply
   status = kInverted;
   for (int k = 1; k <= lam.ply_count; ++k) {
-    const Real z_mid = lam.z_mid(k);
-    const Real thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
+    CreepState::PlyMatrices& m = state.plies[k - 1];
     if (k > state.plies_formed) {
-      CreepState::PlyMatrices& m = state.plies[k - 1];
       plate::stress_transform(lam.ply(k).angle, work.t);
       plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
       ply_stiffness(status, lam, k, work, m.q, pause);
@@ -55,18 +59,21 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
       }
       m.t = work.t;
       m.t_inverse = work.t_inverse;
+      m.z_mid = lam.z_mid(k);
+      m.thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
+      Vector3 e;
+      for (int i = 0; i < 3; ++i) e[i] = stored(double(kappa[i]) * m.z_mid + eps0[i]);
+      m.e12 = to_material_axes(m.t, e);
       state.plies_formed = k;
     }
-    const Matrix3& t = state.plies[k - 1].t;
-    const Matrix3& t_inverse = state.plies[k - 1].t_inverse;
-    const Matrix3& q = state.plies[k - 1].q;
-    Vector3 e, x;
-    for (int i = 0; i < 3; ++i) {
-      e[i] = stored(double(kappa[i]) * z_mid + eps0[i]);
-      x[i] = stored(double(eb[i]) * z_mid + ea[i]);
-    }
-    const Vector3 e12 = to_material_axes(t, e);
-    const Vector3 x12 = to_material_axes(t, x);
+    const Real z_mid = m.z_mid;
+    const Real thickness = m.thickness;
+    const Matrix3& t_inverse = m.t_inverse;
+    const Matrix3& q = m.q;
+    Vector3 x;
+    for (int i = 0; i < 3; ++i) x[i] = stored(double(eb[i]) * z_mid + ea[i]);
+    const Vector3& e12 = m.e12;
+    const Vector3 x12 = to_material_axes(m.t, x);
     Vector3& y = state.y[k - 1];
     // The stress uses the creep strain of the previous step: the scheme is explicit.
     Vector3 v;

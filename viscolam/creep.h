@@ -44,14 +44,17 @@ class TimeGrid {
 // The creep strain of every ply (ply k at y[k - 1], material axes, engineering shear;
 // the fibre component stays 0) and the creep deformation X (creep midplane strains and
 // curvatures), both zero before the first step.
-// A state belongs to one model: it also keeps each ply's T(theta), T(-theta) and
-// stiffness Q, which are the same at every step, from the first step on.
+// A state belongs to one model: it also keeps what is the same at every step from the
+// first step on: each ply's T(theta), T(-theta) and stiffness Q, its mid-surface and
+// thickness, and its elastic strain at the mid-surface in material axes.
 struct CreepState {
   std::array<plate::Vector3, plate::kMaxPlies> y{};
   plate::Vector6 x{};
 
   struct PlyMatrices {
     plate::Matrix3 t, t_inverse, q;
+    Real z_mid, thickness;
+    plate::Vector3 e12;
   };
   std::array<PlyMatrices, plate::kMaxPlies> plies{};
   int plies_formed = 0;
@@ -75,6 +78,10 @@ struct CreepModel {
 // status: kInverted, or that of ply_stiffness for `failed_ply`, the step left unfinished.
 void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
                 PlyWork& work, const SingularPause& pause);
+
+// Engineering strains from laminate to material axes: R (T(theta) (R^-1 e)), R =
+// diag(1, 1, 2), each product as plate::product forms it.
+plate::Vector3 to_material_axes(const plate::Matrix3& t, const plate::Vector3& e);
 
 }  // namespace viscolam
 

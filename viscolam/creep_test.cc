@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,39 @@ TEST(CreepStep, SymmetricLaminateUnderInPlaneLoadsGetsNoCreepCurvature) {
   ASSERT_GT(strain_scale, 1e-3 * std::fabs(history.strains()[0]));  // it does creep
   for (const plate::Vector6& x : history.rows) {
     for (int i : {3, 4, 5}) EXPECT_NEAR(x[i], 0, 1e-5 * strain_scale / h) << "X" << i + 1;
+  }
+}
+
+// The strain transformation equals the three products R (T (R^-1 e)) bit for bit, the
+// sign of a zero included: random strains (zeros of both signs among them) and the
+// T(theta) of random angles.
+TEST(ToMaterialAxes, EqualsTheThreeProducts) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> value(-1e-2f, 1e-2f), angle(-180, 180);
+  std::uniform_int_distribution<int> kind(0, 5);
+  auto component = [&] {
+    switch (kind(random)) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return -0.0f;
+      case 2:
+        return std::ldexp(value(random), -130);  // subnormal
+      default:
+        return value(random);
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    plate::Matrix3 t;
+    plate::stress_transform(angle(random), t);
+    const plate::Vector3 e{component(), component(), component()};
+    const plate::Vector3 expected =
+        plate::product(plate::kR, plate::product(t, plate::product(plate::kRInverse, e)));
+    const plate::Vector3 got = to_material_axes(t, e);
+    for (int j = 0; j < 3; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[j]), std::bit_cast<std::uint32_t>(expected[j]))
+          << i << " component " << j;
+    }
   }
 }
 
