@@ -1,6 +1,8 @@
 #include "plate/laminate.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "plate/fortran_format.h"
@@ -95,6 +97,26 @@ void add_ply(Laminate& laminate, int set, Real angle) {
   const int k = ++laminate.ply_count;
   laminate.plies[k - 1] = Ply{set, angle};
   laminate.z[k] = stored(double(laminate.set(set).thickness) + laminate.z[k - 1]);
+}
+
+std::array<int, kMaxPlies> first_plies_of_kind(const Laminate& laminate) {
+  struct Kind {
+    int set;
+    std::uint32_t angle;
+    int ply;
+  };
+  std::array<Kind, kMaxPlies> kinds;
+  int kind_count = 0;
+  std::array<int, kMaxPlies> first{};
+  for (int k = 1; k <= laminate.ply_count; ++k) {
+    const Ply& ply = laminate.ply(k);
+    const Kind kind{ply.set, std::bit_cast<std::uint32_t>(ply.angle), k};
+    int j = 0;
+    while (j < kind_count && (kinds[j].set != kind.set || kinds[j].angle != kind.angle)) ++j;
+    if (j == kind_count) kinds[kind_count++] = kind;
+    first[static_cast<std::size_t>(k - 1)] = kinds[j].ply;
+  }
+  return first;
 }
 
 void centre_faces(Laminate& laminate) {

@@ -83,6 +83,11 @@ void add_ply(Laminate& laminate, int set, Real angle);
 // Measures the face coordinates from the midplane: h / 2 subtracted from every one.
 void centre_faces(Laminate& laminate);
 
+// For each ply k the first ply of its kind (the same material set and the same angle, bit
+// for bit) at [k - 1]: k itself for the first of a kind. Plies of one kind have the same
+// matrices, so a stacking sequence that repeats its plies needs each kind's once.
+std::array<int, kMaxPlies> first_plies_of_kind(const Laminate& laminate);
+
 // The lower-case material dialogue of the elastic and thermal programs: for set 1, 2, ...
 // the lamina-type heading, the fibre modulus (a negative one ends it), read_moduli,
 // `before_thickness(set)` when given, and the ply thickness.

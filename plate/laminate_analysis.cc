@@ -1,8 +1,6 @@
 #include "plate/laminate_analysis.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <string>
 
 #include "plate/analysis_checks.h"
@@ -13,36 +11,6 @@
 
 namespace plate {
 
-namespace {
-
-// The plies computed so far, one of each kind (material set and angle, bit for bit): a
-// later ply of the same kind has the same matrices, so a stacking sequence that repeats
-// its plies computes each kind once.
-class PlyKinds {
- public:
-  // The ply of the same kind as ply k computed before it, or 0 (k is then recorded).
-  int earlier(const Laminate& laminate, int k) {
-    const Ply& ply = laminate.ply(k);
-    const Kind kind{ply.set, std::bit_cast<std::uint32_t>(ply.angle), k};
-    for (int i = 0; i < count_; ++i) {
-      if (kinds_[i].set == kind.set && kinds_[i].angle == kind.angle) return kinds_[i].ply;
-    }
-    kinds_[count_++] = kind;
-    return 0;
-  }
-
- private:
-  struct Kind {
-    int set;
-    std::uint32_t angle;
-    int ply;
-  };
-  std::array<Kind, kMaxPlies> kinds_;
-  int count_ = 0;
-};
-
-}  // namespace
-
 void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion, Real delta_t,
                        FaceWeights weights, LaminateAssembly& assembly) {
   assembly.augmented.fill(0);
@@ -50,12 +18,10 @@ void assemble_laminate(const Laminate& laminate, const ExpansionTable* expansion
   assembly.delta_t = delta_t;
   const auto face = weights == FaceWeights::kProducts ? face_products : face_powers;
   FacePowers bottom = face(laminate.z_bottom(1));
-  PlyKinds kinds;
+  assembly.first_of_kind = first_plies_of_kind(laminate);
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
-    const int j = kinds.earlier(laminate, k);
-    assembly.first_of_kind[i] = j ? j : k;
-    if (j) {
+    if (const int j = assembly.first_of_kind[i]; j != k) {
       assembly.q_bar[i] = assembly.q_bar[static_cast<std::size_t>(j - 1)];
       assembly.t[i] = assembly.t[static_cast<std::size_t>(j - 1)];
       assembly.alpha_bar[i] = assembly.alpha_bar[static_cast<std::size_t>(j - 1)];
