@@ -47,18 +47,35 @@ void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, 
   Vector6 resultants{};                                        // Nc (forces) then Mc (moments)
   const Real f = stored(std::exp(-(double(dt) / model.tau)));  // the same for every ply
   status = kInverted;
+  if (state.plies_formed == 0) state.first_of_kind = plate::first_plies_of_kind(lam);
   for (int k = 1; k <= lam.ply_count; ++k) {
     CreepState::PlyMatrices& m = state.plies[k - 1];
     if (k > state.plies_formed) {
-      plate::stress_transform(lam.ply(k).angle, work.t);
-      plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
-      ply_stiffness(status, lam, k, work, m.q, pause);
-      if (status != kInverted) {
-        failed_ply = k;
-        return;
+      // A ply of a kind formed before (the same set and angle) takes its matrices; Q
+      // depends on the set alone.
+      const int first = state.first_of_kind[k - 1];
+      if (first != k) {
+        const CreepState::PlyMatrices& earlier = state.plies[first - 1];
+        m.t = earlier.t;
+        m.t_inverse = earlier.t_inverse;
+        m.q = earlier.q;
+      } else {
+        plate::stress_transform(lam.ply(k).angle, work.t);
+        plate::inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
+        int same_set = 1;
+        while (same_set < k && lam.ply(same_set).set != lam.ply(k).set) ++same_set;
+        if (same_set < k) {
+          m.q = state.plies[same_set - 1].q;
+        } else {
+          ply_stiffness(status, lam, k, work, m.q, pause);
+          if (status != kInverted) {
+            failed_ply = k;
+            return;
+          }
+        }
+        m.t = work.t;
+        m.t_inverse = work.t_inverse;
       }
-      m.t = work.t;
-      m.t_inverse = work.t_inverse;
       m.z_mid = lam.z_mid(k);
       m.thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
       Vector3 e;

@@ -57,6 +57,7 @@ struct CreepState {
     plate::Vector3 e12;
   };
   std::array<PlyMatrices, plate::kMaxPlies> plies{};
+  std::array<int, plate::kMaxPlies> first_of_kind{};
   int plies_formed = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "viscolam/run_viscolam.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -93,12 +94,22 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
                         "Define layup sequence, starting at bottom...",
                         /*stop_at_capacity=*/true);
 
+  // Each kind of ply is formed once: a ply routine gives the same matrices at every visit
+  // (one that fails ends the run at the first), so the later plies of a kind and the
+  // second visit for the stresses take the first ply's Q-bar and T(theta).
+  const std::array<int, plate::kMaxPlies> first_of_kind = plate::first_plies_of_kind(laminate);
+  std::array<Matrix3, plate::kMaxPlies> q_bars, transforms;
   PlyWork work;
   Matrix6 stiffness{};
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    const Matrix3 q_bar = ply_stiffness_bar_checked(laminate, k, work, pause);
+    const auto i = static_cast<std::size_t>(k - 1);
+    const auto first = static_cast<std::size_t>(first_of_kind[i] - 1);
+    if (first == i) {
+      q_bars[i] = ply_stiffness_bar_checked(laminate, k, work, pause);
+      transforms[i] = work.t;
+    }
     plate::assemble_ply_unrounded_coupling(
-        q_bar, plate::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k)),
+        q_bars[first], plate::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k)),
         stiffness.data(), 6);
   }
   plate::require_finite(stiffness, "the laminate stiffness matrix");
@@ -117,8 +128,9 @@ int run_viscolam(Console& console, CommandInterpreter& interpreter) {
   const Vector3 eps0{strains[0], strains[1], strains[2]};
   const Vector3 kappa{strains[3], strains[4], strains[5]};
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    const Matrix3 q_bar = ply_stiffness_bar_checked(laminate, k, work, pause);
-    const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, laminate.z_mid(k));
+    const auto first = static_cast<std::size_t>(first_of_kind[static_cast<std::size_t>(k - 1)] - 1);
+    const Vector3 stresses =
+        plate::ply_stresses(q_bars[first], transforms[first], eps0, kappa, laminate.z_mid(k));
     if (!plate::all_finite(stresses)) {
       plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
     }

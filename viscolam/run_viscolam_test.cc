@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plate/report_reference.h"
@@ -106,6 +107,40 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"end_of_input", "end of input"},
         RefusalCase{"unreadable_reply", "\"fast\" to \"Enter creep fraction:\" is not a real"}),
     [](const auto& row) { return std::string(row.param.deck); });
+
+// Plies of one kind (material set and angle) are formed once and share their matrices
+// through the elastic stage and the creep history: a laminate that repeats its plies
+// reports what the same laminate reports when every ply has a set of its own with the
+// same numbers, from the stiffness report to the last history row.
+TEST(RunViscolam, PliesOfOneKindReportAsPliesOfTheirOwn) {
+  const std::string materials[] = {"141000\n9400\n0.3\n4600\n0.125\n0.15\n",
+                                   "45000\n12000\n0.28\n5500\n0.2\n0.3\n"};
+  const std::pair<int, const char*> plies[] = {{1, "0"},   {1, "45"}, {2, "30"},  {1, "45"},
+                                               {1, "0"},   {2, "30"}, {2, "-30"}, {1, "0"},
+                                               {2, "-30"}, {1, "45"}};
+  const std::string loads_and_tau = "100\n-50\n25\n10\n-5\n2.5\n10\n";
+  std::string shared = materials[0] + materials[1] + "-1\n";
+  std::string own;
+  for (const auto& [set, angle] : plies) {
+    shared += std::to_string(set) + "\n" + angle + "\n";
+    own += materials[set - 1];
+  }
+  // Ten sets fill the table: the dialogue ends by itself.
+  for (std::size_t k = 0; k < std::size(plies); ++k) {
+    own += std::to_string(k + 1) + "\n" + plies[k].second + "\n";
+  }
+  shared += "-1\n" + loads_and_tau;
+  own += "-1\n" + loads_and_tau;
+  const RunResult a = run(shared), b = run(own);
+  ASSERT_EQ(a.status, 0) << a.error;
+  ASSERT_EQ(b.status, 0) << b.error;
+  const std::size_t from_a = a.output.find("laminate stiffness matrix");
+  const std::size_t from_b = b.output.find("laminate stiffness matrix");
+  ASSERT_NE(from_a, std::string::npos);
+  ASSERT_NE(from_b, std::string::npos);
+  EXPECT_EQ(a.output.substr(from_a), b.output.substr(from_b));
+  EXPECT_GT(std::count(a.output.begin() + from_a, a.output.end(), '\n'), 40);
+}
 
 TEST(RunViscolam, SingularLaminatePausesAfterTheStiffnessReportAndEndsThere) {
   const RunResult result = run("-1\n-1\n  ls -l  \n");
