@@ -18,6 +18,8 @@ using plate::at;
 // ill-conditioned to trust the inverse.
 constexpr Real kZeroPivot = FLT_MIN;                // 2^-126
 constexpr Real kIllConditionedRcond = FLT_EPSILON;  // 2^-23
+// A condition number ||A||_1 ||AINV||_1 at or below this needs no estimate (see linrg).
+constexpr double kPlainlyWellConditioned = 0x1p20;
 
 constexpr int kFirstWidth = 59;         // after " ERROR" in the first record
 constexpr int kContinuationWidth = 64;  // message characters of a continuation record
@@ -67,24 +69,47 @@ LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
     }
     if (!finite_matrix(n, ainv, ldainv)) return {LinrgStatus::kNotFinite, 0};
 
-    std::pmr::vector<Real> work(4 * static_cast<std::size_t>(n), workspace);
-    std::pmr::vector<lapack_int> iwork(static_cast<std::size_t>(n), workspace);
-    Real rcond = 0;
-    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, ainv, ldainv, anorm, &rcond, work.data(),
-                               iwork.data());
-    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
-    // A failed estimate (info > 0: nan or overflow inside it) is no better than zero.
-    if (info > 0 || !std::isfinite(rcond)) rcond = 0;
+    // The factors are kept for the condition estimate: the inverse overwrites them.
+    const auto order = static_cast<std::size_t>(n);
+    std::pmr::vector<Real> factors(order * order, workspace);
+    for (int j = 1; j <= n; ++j) {
+      for (int i = 1; i <= n; ++i) at(factors.data(), n, i, j) = at(ainv, ldainv, i, j);
+    }
+    std::pmr::vector<Real> work(4 * order, workspace);
+    std::pmr::vector<lapack_int> iwork(order, workspace);
 
     Real optimal = 0;
     info = LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), &optimal, -1);
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
-    const lapack_int lwork = std::max<lapack_int>(n, static_cast<lapack_int>(optimal));
+    const lapack_int lwork = std::max<lapack_int>(4 * n, static_cast<lapack_int>(optimal));
     work.resize(static_cast<std::size_t>(lwork));
     info =
         LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, ainv, ldainv, pivots.data(), work.data(), lwork);
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
     if (info > 0) return {LinrgStatus::kSingular, 0};
+
+    // A plainly well-conditioned matrix needs no estimate to pass the threshold: with
+    // ||A||_1 ||AINV||_1 at most 2^20, the inverse is accurate to well within a factor 2,
+    // and the estimate of ||A^-1||_1 (a lower bound but for rounding of the same order)
+    // cannot reach the 8 ||AINV||_1 that would bring RCOND down to 2^-23. RCOND is then
+    // 1 / (||A||_1 ||AINV||_1).
+    double inverse_norm = 0;
+    for (int j = 1; j <= n; ++j) {
+      double column = 0;
+      for (int i = 1; i <= n; ++i) column += std::fabs(double(at(ainv, ldainv, i, j)));
+      inverse_norm = std::max(inverse_norm, column);
+    }
+    const double condition = double(anorm) * inverse_norm;
+    if (condition <= kPlainlyWellConditioned) {
+      return {LinrgStatus::kInverted, plate::stored(1.0 / condition)};
+    }
+
+    Real rcond = 0;
+    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, factors.data(), n, anorm, &rcond,
+                               work.data(), iwork.data());
+    if (info < 0) return {LinrgStatus::kInvalidCall, 0};
+    // A failed estimate (info > 0: nan or overflow inside it) is no better than zero.
+    if (info > 0 || !std::isfinite(rcond)) rcond = 0;
     return {rcond <= kIllConditionedRcond ? LinrgStatus::kIllConditioned : LinrgStatus::kInverted,
             rcond};
   } catch (const std::bad_alloc&) {

@@ -29,7 +29,9 @@ enum class LinrgStatus {
 
 struct LinrgResult {
   LinrgStatus status;
-  // The estimate of 1 / (||A||_1 ||A^-1||_1) for kInverted and kIllConditioned; else 0.
+  // 1 / (||A||_1 ||A^-1||_1) for kInverted and kIllConditioned, else 0: LAPACK's estimate
+  // (sgecon), or, for a matrix plainly well-conditioned (||A||_1 ||AINV||_1 <= 2^20, no
+  // estimate needed to pass the threshold), the value from the computed inverse.
   Real rcond;
 };
 

@@ -1,10 +1,13 @@
 #include "lamcalc/linrg.h"
 
 #include <gtest/gtest.h>
+#include <lapacke.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,6 +315,73 @@ TEST_P(LinrgConditionTest, WarnsAtOrBelowTheRelativeSpacingOfFloats) {
   // The inverse is still formed after a warning.
   EXPECT_FLOAT_EQ(at(ainv.data(), 2, 2, 2), 1.0f / c.small);
   EXPECT_FLOAT_EQ(at(ainv.data(), 2, 1, 1), 1.0f);
+}
+
+// Beside a plain LAPACK sequence (slange, sgetrf, sgecon, sgetri) on random matrices of
+// order 3 and 6 with condition numbers from 1 to beyond 1e9: the same inverse bit for bit
+// and the same status, and where LAPACK's estimate is needed (near and below the
+// threshold) the same RCOND; where linrg takes RCOND from its inverse, the estimate is at
+// least about that value, which lies eight times above the threshold.
+TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<float> entry(-1, 1), decades(0, 10);
+  int warned = 0, plain = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int n = trial % 2 ? 6 : 3;
+    const auto size = static_cast<std::size_t>(n * n);
+    // Q1 diag(1, .., 10^-d) Q2 from random matrices: rows scaled down, columns mixed.
+    std::vector<Real> a(size);
+    for (Real& v : a) v = entry(random);
+    const double d = decades(random);
+    for (int i = 1; i <= n; ++i) {
+      const double scale = std::pow(10.0, -d * (i - 1) / (n - 1));
+      for (int j = 1; j <= n; ++j)
+        at(a.data(), n, i, j) = plate::stored(at(a.data(), n, i, j) * scale);
+    }
+    if (trial % 5 == 0) {  // two nearly equal rows
+      for (int j = 1; j <= n; ++j) {
+        at(a.data(), n, 2, j) = plate::stored(at(a.data(), n, 1, j) * (1 + 1e-6 * entry(random)));
+      }
+    }
+    std::vector<Real> ainv(size);
+    const LinrgResult r = linrg(n, a.data(), n, ainv.data(), n);
+
+    std::vector<Real> lu = a, work(static_cast<std::size_t>(64 * n));
+    std::vector<lapack_int> pivots(static_cast<std::size_t>(n)), iwork(static_cast<std::size_t>(n));
+    const Real anorm = LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', n, n, a.data(), n, nullptr);
+    const lapack_int factored =
+        LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lu.data(), n, pivots.data());
+    ASSERT_GE(factored, 0);
+    bool singular = factored > 0;
+    for (int i = 1; i <= n; ++i) singular |= std::fabs(at(lu.data(), n, i, i)) <= FLT_MIN;
+    if (singular) {
+      EXPECT_EQ(r.status, LinrgStatus::kSingular) << trial;
+      continue;
+    }
+    Real rcond = 0;
+    ASSERT_EQ(LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu.data(), n, anorm, &rcond,
+                                  work.data(), iwork.data()),
+              0);
+    ASSERT_EQ(LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, lu.data(), n, pivots.data(), work.data(),
+                                  static_cast<lapack_int>(work.size())),
+              0);
+    ASSERT_EQ(std::memcmp(ainv.data(), lu.data(), size * sizeof(Real)), 0) << trial;
+    const LinrgStatus expected =
+        rcond <= FLT_EPSILON ? LinrgStatus::kIllConditioned : LinrgStatus::kInverted;
+    ASSERT_EQ(r.status, expected) << trial << " rcond " << rcond;
+    if (r.rcond == rcond) {
+      ++warned;
+    } else {
+      ++plain;
+      // The estimate (a lower bound of ||A^-1||_1 but for rounding) gives at least the
+      // RCOND from the inverse, which is at least 2^-20.
+      EXPECT_GE(r.rcond, 0x1p-20f) << trial;
+      EXPECT_GE(rcond, 0.75f * r.rcond) << trial;
+    }
+  }
+  // Both ways were taken.
+  EXPECT_GT(warned, 100);
+  EXPECT_GT(plain, 100);
 }
 
 TEST(Linrg, MissingWorkStorageIsReportedNotThrown) {
