@@ -1,5 +1,7 @@
 #include "lamcalc/run_lamcalc.h"
 
+#include <cstddef>
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
 
@@ -60,6 +62,17 @@ auto ply_compliance_name(const Laminate& laminate, int k) {
   return [&laminate, k] { return "the compliance of " + plate::describe_ply(laminate, k); };
 }
 
+// Work storage for one inversion of these small orders: a buffer on the stack, the heap
+// beyond it.
+class InversionStorage {
+ public:
+  std::pmr::memory_resource* resource() { return &resource_; }
+
+ private:
+  alignas(std::max_align_t) std::byte buffer_[4096];
+  std::pmr::monotonic_buffer_resource resource_{buffer_, sizeof buffer_};
+};
+
 constexpr const char* kWhySingularPly =
     "check its Poisson ratio against E1 and E2, and the magnitudes of its moduli";
 
@@ -71,7 +84,8 @@ LinrgResult ply_stiffness_bar(const Laminate& laminate, int k, PlyWork& work, Ma
   plate::inverse_stress_transform(ply.angle, work.t_inverse);
   plate::ply_compliance(laminate.set(ply.set), work.s);
   work.s_bar = plate::transformed_compliance_inner_first(work.s, work.t, work.t_inverse);
-  return linrg(3, work.s_bar.data(), 3, q_bar.data(), 3);
+  InversionStorage storage;
+  return linrg(3, work.s_bar.data(), 3, q_bar.data(), 3, storage.resource());
 }
 
 RunOutcome run_lamcalc(Console& console) {
@@ -100,7 +114,8 @@ RunOutcome run_lamcalc(Console& console) {
                              6, true);
 
   Matrix6 compliance;
-  const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6);
+  InversionStorage storage;
+  const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6, storage.resource());
   if (auto end = report(
           console, r, 6, [] { return std::string("the laminate stiffness matrix"); },
           n == 0 ? "the layup has no plies"
