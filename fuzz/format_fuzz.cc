@@ -1,6 +1,7 @@
 // Fuzz target: format texts parsed and rendered with arbitrary reals and integers. A text
 // outside the notation is refused with std::invalid_argument; a rendered field never
-// exceeds its width and never shows inf or nan.
+// exceeds its width and never shows inf or nan; a write stays within the format's size
+// bound.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       columns += static_cast<std::size_t>(item.width) * static_cast<std::size_t>(item.repeat);
     }
     if (columns > (1u << 20)) return 0;
-    plate::render_records(format, {value, value, value});
-    plate::render_records(format, {integer});
+    // One write renders at most the format's size bound, two characters per record
+    // included (the console reserves that much before it renders).
+    for (const auto& records : {plate::render_records(format, {value, value, value}),
+                                plate::render_records(format, {integer})}) {
+      std::size_t rendered = 0;
+      for (const std::string& record : records) rendered += record.size() + 2;
+      if (rendered > format.size_bound()) std::abort();
+    }
   } catch (const std::invalid_argument&) {
   }
   return 0;

@@ -136,8 +136,12 @@ void OutputBuffer::erase(std::size_t pos) {
 // replaced by it at the end; without a line break in front it is removed.
 class Console::RecordSink {
  public:
-  explicit RecordSink(Console& console) : console_(console) { begin(); }
-  char* room(std::size_t n) { return console_.output_.room(n); }
+  // The output has room for all of `format`'s characters from the start.
+  RecordSink(Console& console, const Format& format) : console_(console) {
+    console_.output_.reserve(format.size_bound());
+    begin();
+  }
+  char* room(std::size_t) { return console_.output_.end(); }
   void wrote(std::size_t n) { console_.output_.wrote(n); }
   void next_record() {
     end();
@@ -304,7 +308,7 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  RecordSink sink(*this);
+  RecordSink sink(*this, format);
   render_format(format, values, sink);
   sink.end();
 }

@@ -55,6 +55,11 @@ class OutputBuffer {
     return data_.get() + size_;
   }
   void wrote(std::size_t n) { size_ += n; }
+  // Room for n more characters, to be filled through end() and wrote().
+  void reserve(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+  }
+  char* end() { return data_.get() + size_; }
   void push_back(char c) { *room(1) = c, ++size_; }
   void append(std::string_view text) {
     std::copy_n(text.data(), text.size(), room(text.size()));

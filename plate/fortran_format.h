@@ -45,6 +45,8 @@ class Format {
   std::span<const FormatItem> items() const {
     return {items_.data(), static_cast<std::size_t>(count_)};
   }
+  // At least the number of characters one write renders, plus two per record.
+  std::size_t size_bound() const { return size_bound_; }
 
  private:
   constexpr void add(const FormatItem& item);
@@ -53,6 +55,7 @@ class Format {
   std::string_view text_;
   std::array<FormatItem, kMaxItems> items_{};
   int count_ = 0;
+  std::size_t size_bound_ = 2;
 };
 
 // Reports a format text outside the notation (never reached for the programs' formats).
@@ -61,6 +64,16 @@ class Format {
 constexpr void Format::add(const FormatItem& item) {
   if (count_ == kMaxItems) bad_format(text_, "too many items");
   items_[static_cast<std::size_t>(count_++)] = item;
+  switch (item.kind) {
+    case FormatItem::Kind::kText:
+      size_bound_ += item.text.size();
+      break;
+    case FormatItem::Kind::kNewRecord:
+      size_bound_ += 2;
+      break;
+    default:
+      size_bound_ += static_cast<std::size_t>(item.width) * static_cast<std::size_t>(item.repeat);
+  }
 }
 
 // A count, width or digit count of at most three digits; -1 when none stands at `pos`.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plate {
@@ -135,6 +136,25 @@ TEST(IntegerField, AgreesWithPrintf) {
           n > width ? std::string(static_cast<std::size_t>(width), '*') : std::string(expected);
       ASSERT_EQ(render_integer(value, width), field) << value << " in " << width;
     }
+  }
+}
+
+// The size bound that the console reserves before a write holds what the write renders,
+// two characters per record included, for the reports' kinds of format.
+TEST(Format, SizeBoundHoldsTheRenderedRecords) {
+  const Format heading("(/,' laminate stiffness matrix:',/)"), row("(4X,3E12.4,2X,3D12.4)"),
+      ply("(3X,I2,3E12.4)"), quoted("(' it''s',I3,/,/,2X,E9.2)"), empty("(/)");
+  const std::pair<const Format*, std::vector<std::string>> cases[] = {
+      {&heading, render_records(heading, {})},
+      {&row, render_records(row, {1.5f, -2.5f, 0.0f, 1.0f, -2e-30f, 3e30f})},
+      {&ply, render_records(ply, {-7, 1.5f, -2.5f, 0.0f})},
+      {&quoted, render_records(quoted, {12, -1.0f})},
+      {&quoted, render_records(quoted, {12})},
+      {&empty, render_records(empty, {})}};
+  for (const auto& [format, records] : cases) {
+    std::size_t rendered = 0;
+    for (const std::string& record : records) rendered += record.size() + 2;
+    EXPECT_LE(rendered, format->size_bound()) << records.front();
   }
 }
 
