@@ -20,6 +20,9 @@ constexpr Real kZeroPivot = FLT_MIN;                // 2^-126
 constexpr Real kIllConditionedRcond = FLT_EPSILON;  // 2^-23
 // A condition number ||A||_1 ||AINV||_1 at or below this needs no estimate (see linrg).
 constexpr double kPlainlyWellConditioned = 0x1p20;
+// The norms of A and AINV for which that holds (see linrg).
+constexpr double kModerateLow = 0x1p-40;
+constexpr double kModerateHigh = 0x1p40;
 
 constexpr int kFirstWidth = 59;         // after " ERROR" in the first record
 constexpr int kContinuationWidth = 64;  // message characters of a continuation record
@@ -88,19 +91,24 @@ LinrgResult linrg(int n, const Real* a, int lda, Real* ainv, int ldainv,
     if (info < 0) return {LinrgStatus::kInvalidCall, 0};
     if (info > 0) return {LinrgStatus::kSingular, 0};
 
-    // A plainly well-conditioned matrix needs no estimate to pass the threshold: with
-    // ||A||_1 ||AINV||_1 at most 2^20, the inverse is accurate to well within a factor 2,
-    // and the estimate of ||A^-1||_1 (a lower bound but for rounding of the same order)
-    // cannot reach the 8 ||AINV||_1 that would bring RCOND down to 2^-23. RCOND is then
-    // 1 / (||A||_1 ||AINV||_1).
+    // A plainly well-conditioned matrix of moderate magnitude needs no estimate to pass
+    // the threshold: with ||A||_1 ||AINV||_1 at most 2^20, the inverse is accurate to well
+    // within a factor 2, and the estimate of ||A^-1||_1 (a lower bound but for rounding of
+    // the same order) cannot reach the 8 ||AINV||_1 that would bring RCOND down to 2^-23.
+    // Both norms within 2^-40 .. 2^40 keep the estimate's triangular solves far from the
+    // range where they scale and give up with RCOND = 0; an inverse that is not finite
+    // always has the estimate. RCOND is then 1 / (||A||_1 ||AINV||_1).
+    bool moderate = anorm >= kModerateLow && anorm <= kModerateHigh;
     double inverse_norm = 0;
-    for (int j = 1; j <= n; ++j) {
+    for (int j = 1; j <= n && moderate; ++j) {
       double column = 0;
       for (int i = 1; i <= n; ++i) column += std::fabs(double(at(ainv, ldainv, i, j)));
+      if (!(column <= kModerateHigh)) moderate = false;  // also a column holding inf or nan
       inverse_norm = std::max(inverse_norm, column);
     }
+    moderate = moderate && inverse_norm >= kModerateLow;
     const double condition = double(anorm) * inverse_norm;
-    if (condition <= kPlainlyWellConditioned) {
+    if (moderate && condition <= kPlainlyWellConditioned) {
       return {LinrgStatus::kInverted, plate::stored(1.0 / condition)};
     }
 

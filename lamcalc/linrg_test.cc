@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lapacke.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -318,14 +319,16 @@ TEST_P(LinrgConditionTest, WarnsAtOrBelowTheRelativeSpacingOfFloats) {
 }
 
 // Beside a plain LAPACK sequence (slange, sgetrf, sgecon, sgetri) on random matrices of
-// order 3 and 6 with condition numbers from 1 to beyond 1e9: the same inverse bit for bit
+// order 3 and 6 with condition numbers from 1 to beyond 1e9 and magnitudes from 1e-38 to
+// 1e38: the same inverse bit for bit
 // and the same status, and where LAPACK's estimate is needed (near and below the
 // threshold) the same RCOND; where linrg takes RCOND from its inverse, the estimate is at
 // least about that value, which lies eight times above the threshold.
 TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
   std::mt19937 random(41);
   std::uniform_real_distribution<float> entry(-1, 1), decades(0, 10);
-  int warned = 0, plain = 0;
+  std::uniform_int_distribution<int> exponent(-38, 38);
+  int warned = 0, plain = 0, gave_up = 0;
   for (int trial = 0; trial < 3000; ++trial) {
     const int n = trial % 2 ? 6 : 3;
     const auto size = static_cast<std::size_t>(n * n);
@@ -333,8 +336,11 @@ TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
     std::vector<Real> a(size);
     for (Real& v : a) v = entry(random);
     const double d = decades(random);
+    // Every third matrix at a magnitude from 10^-38 to 10^38, where the estimate's solves
+    // scale or overflow and inverses may not be finite.
+    const double magnitude = trial % 3 ? 1.0 : std::pow(10.0, exponent(random));
     for (int i = 1; i <= n; ++i) {
-      const double scale = std::pow(10.0, -d * (i - 1) / (n - 1));
+      const double scale = magnitude * std::pow(10.0, -d * (i - 1) / (n - 1));
       for (int j = 1; j <= n; ++j)
         at(a.data(), n, i, j) = plate::stored(at(a.data(), n, i, j) * scale);
     }
@@ -352,16 +358,25 @@ TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
     const lapack_int factored =
         LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lu.data(), n, pivots.data());
     ASSERT_GE(factored, 0);
+    if (!std::isfinite(anorm)) {
+      EXPECT_EQ(r.status, LinrgStatus::kNotFinite) << trial;
+      continue;
+    }
     bool singular = factored > 0;
     for (int i = 1; i <= n; ++i) singular |= std::fabs(at(lu.data(), n, i, i)) <= FLT_MIN;
     if (singular) {
       EXPECT_EQ(r.status, LinrgStatus::kSingular) << trial;
       continue;
     }
+    if (!std::all_of(lu.begin(), lu.end(), [](Real v) { return std::isfinite(v); })) {
+      EXPECT_EQ(r.status, LinrgStatus::kNotFinite) << trial;
+      continue;
+    }
     Real rcond = 0;
-    ASSERT_EQ(LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu.data(), n, anorm, &rcond,
-                                  work.data(), iwork.data()),
-              0);
+    const lapack_int estimated = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu.data(), n, anorm,
+                                                     &rcond, work.data(), iwork.data());
+    ASSERT_GE(estimated, 0);
+    if (estimated > 0 || !std::isfinite(rcond)) rcond = 0;
     ASSERT_EQ(LAPACKE_sgetri_work(LAPACK_COL_MAJOR, n, lu.data(), n, pivots.data(), work.data(),
                                   static_cast<lapack_int>(work.size())),
               0);
@@ -369,8 +384,9 @@ TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
     const LinrgStatus expected =
         rcond <= FLT_EPSILON ? LinrgStatus::kIllConditioned : LinrgStatus::kInverted;
     ASSERT_EQ(r.status, expected) << trial << " rcond " << rcond;
-    if (r.rcond == rcond) {
+    if (r.rcond == rcond || (std::isnan(r.rcond) && std::isnan(rcond))) {
       ++warned;
+      if (rcond == 0) ++gave_up;
     } else {
       ++plain;
       // The estimate (a lower bound of ||A^-1||_1 but for rounding) gives at least the
@@ -379,9 +395,10 @@ TEST(Linrg, StatusAndInverseAsLapackGivesThem) {
       EXPECT_GE(rcond, 0.75f * r.rcond) << trial;
     }
   }
-  // Both ways were taken.
+  // Both ways were taken, and the estimate gave up on some moderately conditioned ones.
   EXPECT_GT(warned, 100);
   EXPECT_GT(plain, 100);
+  EXPECT_GT(gave_up, 0);
 }
 
 TEST(Linrg, MissingWorkStorageIsReportedNotThrown) {

@@ -551,6 +551,19 @@ TEST(Lamcalc, IllConditionedPlyWarnsDuringAssemblyAndBeforeItsStresses) {
   EXPECT_LT(second, run.out.find("\r\n   2 "));
 }
 
+// Moduli near the top of the single-precision range make a ply's compliance so small that
+// LAPACK's condition estimate scales its solves and gives up with RCOND = 0: the ply is
+// warned about during the assembly and before its stresses, though its condition number
+// is modest.
+TEST(Lamcalc, TinyComplianceWarnsWithAnRcondOfZero) {
+  const RunResult run = run_lamcalc_on(
+      "9.82413496e+37\n6.56943149e+33\n5.63055801\n2.25727413e+35\n1\n-1\n"
+      "1\n62.1072998\n-1\n1\n0\n0\n0\n0\n0\n0\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(count(run.out, "*** WARNING  ERROR 1 from LINRG."), 2u) << run.out;
+  EXPECT_EQ(count(run.out, "RCOND =\r\n***          .000000E+00.  The inverse"), 2u);
+}
+
 TEST(Lamcalc, DialoguesStopByThemselvesAtTheirCapacities) {
   const RunResult run = run_lamcalc_on(deck_text(aerospatiale_c6()));
   EXPECT_EQ(count(run.out, "\r\nMaterial "), 10u);

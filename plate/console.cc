@@ -308,6 +308,7 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
+  check_values(format, values);  // a refused write writes nothing
   RecordSink sink(*this, format);
   render_format(format, values, sink);
   sink.end();

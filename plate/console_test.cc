@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ struct Session {
   std::ostringstream out;
   Console console;
 };
+
+// A formatted write whose values do not fit its format is refused before it writes
+// anything: the output goes on as if it had not been asked.
+TEST(ConsoleOutput, RefusedFormattedWriteWritesNothing) {
+  const Format two_records("(' a',I5,/,' b',I5)");
+  for (auto values :
+       {std::initializer_list<FormatValue>{1, 2.5f}, std::initializer_list<FormatValue>{1, 2, 3}}) {
+    Session s("");
+    s.console.write("first");
+    EXPECT_THROW(s.console.write(two_records, values), std::invalid_argument);
+    s.console.write("next");
+    EXPECT_EQ(s.out.str(), "\r\nfirst\r\nnext");
+  }
+}
 
 TEST(ConsoleOutput, LineBreakStandsInFrontOfEveryRecord) {
   Session s("");
