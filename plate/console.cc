@@ -155,10 +155,10 @@ class Console::RecordSink {
       } else {
         output.data()[start_] = '\n';
       }
-      console_.finish_record(start_ + 1);
+      console_.mark_record(start_ + 1);
     } else {
       if (output.size() > start_) output.erase(start_);
-      console_.finish_record(start_);
+      console_.mark_record(start_);
     }
   }
 
@@ -272,12 +272,16 @@ std::size_t Console::begin_record() {
   return output_.size();
 }
 
-void Console::finish_record(std::size_t start) {
+void Console::mark_record(std::size_t start) {
   line_open_ = true;
   if (output_.size() > start) {
     last_record_start_ = start;
     last_record_length_ = output_.size() - start;
   }
+}
+
+void Console::finish_record(std::size_t start) {
+  mark_record(start);
   hand_on();
 }
 
@@ -308,10 +312,23 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  check_values(format, values);  // a refused write writes nothing
-  RecordSink sink(*this, format);
-  render_format(format, values, sink);
-  sink.end();
+  // The records are handed on together at the end, so that a write refused on the way
+  // (values that do not fit the format) is taken back whole.
+  const std::size_t size = output_.size();
+  const bool line_open = line_open_;
+  const std::size_t last_start = last_record_start_, last_length = last_record_length_;
+  try {
+    RecordSink sink(*this, format);
+    render_format(format, values, sink);
+    sink.end();
+  } catch (...) {
+    output_.truncate(size);
+    line_open_ = line_open;
+    last_record_start_ = last_start;
+    last_record_length_ = last_length;
+    throw;
+  }
+  hand_on();
 }
 
 std::string_view Console::read_token(const char* expected) {

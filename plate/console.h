@@ -71,6 +71,7 @@ class OutputBuffer {
   char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
+  void truncate(std::size_t size) { size_ = size; }
 
  private:
   void grow(std::size_t n);
@@ -130,6 +131,7 @@ class Console {
   // takes it as written.
   std::size_t begin_record();
   void finish_record(std::size_t start);
+  void mark_record(std::size_t start);  // finish_record without handing the output on
   bool line_break_due() const { return line_breaks_ == LineBreaks::kInFront || line_open_; }
   void line_break_if_open();
   // A reply that read_real cannot convert on its own, by the standard library.

@@ -108,22 +108,6 @@ void bad_format(std::string_view text, const char* why) {
 
 void mismatched_value(const char* why) { throw std::invalid_argument(why); }
 
-void check_values(const Format& format, std::initializer_list<FormatValue> values) {
-  auto next = values.begin();
-  for (const FormatItem& item : format.items()) {
-    const bool integer = item.kind == FormatItem::Kind::kInteger;
-    if (!integer && item.kind != FormatItem::Kind::kExponent) continue;
-    for (int r = 0; r < item.repeat; ++r, ++next) {
-      if (next == values.end()) return;  // the list is used up: the write stops here
-      if (integer != std::holds_alternative<int>(*next)) {
-        mismatched_value(integer ? "integer item given a real value"
-                                 : "real item given an integer value");
-      }
-    }
-  }
-  if (next != values.end()) mismatched_value("values left over after the format");
-}
-
 namespace {
 
 // Collects the records as strings.

@@ -196,11 +196,6 @@ std::string render_exponent(Real value, int width, int digits, char letter = 'E'
 template <class Sink>
 void render_format(const Format& format, std::initializer_list<FormatValue> values, Sink& sink);
 
-// The checks of render_format alone, before anything is rendered: throws
-// std::invalid_argument when a value does not match its item's kind or values are left
-// over.
-void check_values(const Format& format, std::initializer_list<FormatValue> values);
-
 // The records as strings.
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values);
