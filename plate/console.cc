@@ -376,12 +376,9 @@ bool Console::quick_token(std::string_view& token) {
     std::size_t line_end = end;
     while (line_end < size && data[line_end] != '\n') ++line_end;
     if (line_end == size) return false;  // the line is not all here
-    const std::size_t next = line_end + 1;
-    if (first == end && (data[end] == '\n' || data[end] == '\r')) {
-      input_next_ = next;  // a reply line with no value is skipped
-      continue;
-    }
-    input_next_ = next;
+    input_next_ = line_end + 1;
+    // A reply line with no value is skipped.
+    if (first == end && (data[end] == '\n' || data[end] == '\r')) continue;
     token = std::string_view(data + first, end - first);
     return true;
   }

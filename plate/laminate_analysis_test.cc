@@ -163,23 +163,37 @@ TEST(AnalyseLaminate, RefusesWhatCannotBeAnalysed) {
   EXPECT_THROW(analyse_laminate(too_many, {1, 0, 0, 0, 0, 0}), InputError);
 }
 
+// The three materials above with their expansion, and a laminate of 1 to `max_plies` plies
+// of random sets among them, each angle from `angle()`.
+const MaterialSet kThreeSets[] = {kCarbon, kGlass, kAluminium};
+const ExpansionTable kThreeExpansions{
+    {{-0.3e-6f, 28e-6f, 0}, {6e-6f, 22e-6f, 0}, {23e-6f, 23e-6f, 0}}};
+
+template <typename Angle>
+Laminate random_laminate(std::mt19937& random, int max_plies, Angle angle) {
+  Laminate laminate;
+  for (const MaterialSet& m : kThreeSets) laminate.sets[laminate.set_count++] = m;
+  std::uniform_int_distribution<int> plies(1, max_plies), set(1, 3);
+  const int count = plies(random);
+  for (int k = 0; k < count; ++k) {
+    const int ply_set = set(random);
+    add_ply(laminate, ply_set, angle());
+  }
+  centre_faces(laminate);
+  return laminate;
+}
+
 // Solving for the strains inverts the stiffness on the way: that inverse is the compliance
 // of a separate inversion, bit for bit, on seeded random laminates with and without a
 // temperature difference.
 TEST(LaminateCompliance, LeftBehindBySolvingEqualsASeparateInversion) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> plies(1, 20), set(0, 2), angle(-90, 90);
-  const MaterialSet sets[] = {kCarbon, kGlass, kAluminium};
-  const ExpansionTable expansion{{{-0.3e-6f, 28e-6f, 0}, {6e-6f, 22e-6f, 0}, {23e-6f, 23e-6f, 0}}};
+  std::uniform_int_distribution<int> angle(-90, 90);
   for (int trial = 0; trial < 200; ++trial) {
-    Laminate laminate;
-    for (const MaterialSet& m : sets) laminate.sets[laminate.set_count++] = m;
-    const int count = plies(random);
-    for (int k = 0; k < count; ++k) add_ply(laminate, set(random) + 1, Real(angle(random)));
-    centre_faces(laminate);
+    const Laminate laminate = random_laminate(random, 20, [&] { return Real(angle(random)); });
     LaminateAssembly assembly;
-    assemble_laminate(laminate, &expansion, trial % 2 ? -120.0f : 0.0f, FaceWeights::kProducts,
-                      assembly);
+    assemble_laminate(laminate, &kThreeExpansions, trial % 2 ? -120.0f : 0.0f,
+                      FaceWeights::kProducts, assembly);
     const Matrix6 separate = laminate_compliance(assembly, laminate);
     midplane_response(assembly, laminate, kTwoMaterialLoads);
     const Matrix6 left_behind = compliance_after_response(assembly);
@@ -195,16 +209,11 @@ TEST(LaminateCompliance, LeftBehindBySolvingEqualsASeparateInversion) {
 // from the products of the first ply of a kind.
 TEST(AssembleLaminate, RepeatedPliesEqualAPlyByPlyAssembly) {
   std::mt19937 random(11);
-  std::uniform_int_distribution<int> plies(1, 50), set(0, 2), angle(0, 5);
+  std::uniform_int_distribution<int> angle(0, 5);
   const Real angles[] = {0.0f, -0.0f, 45, -45, 90, 17.5f};
-  const MaterialSet sets[] = {kCarbon, kGlass, kAluminium};
-  const ExpansionTable expansion{{{-0.3e-6f, 28e-6f, 0}, {6e-6f, 22e-6f, 0}, {23e-6f, 23e-6f, 0}}};
+  const ExpansionTable& expansion = kThreeExpansions;
   for (int trial = 0; trial < 100; ++trial) {
-    Laminate laminate;
-    for (const MaterialSet& m : sets) laminate.sets[laminate.set_count++] = m;
-    const int count = plies(random);
-    for (int k = 0; k < count; ++k) add_ply(laminate, set(random) + 1, angles[angle(random)]);
-    centre_faces(laminate);
+    const Laminate laminate = random_laminate(random, 50, [&] { return angles[angle(random)]; });
     const FaceWeights weights = trial % 2 ? FaceWeights::kRealPowers : FaceWeights::kProducts;
     const Real delta_t = -150;
     LaminateAssembly assembly;
