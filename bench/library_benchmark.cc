@@ -17,23 +17,23 @@
 #include <utility>
 #include <vector>
 
-#include "plate/assembly.h"
-#include "plate/console.h"
-#include "plate/gauss_jordan.h"
-#include "plate/laminate.h"
-#include "plate/laminate_analysis.h"
-#include "plate/ply.h"
-#include "plate/response.h"
+#include "clt/assembly.h"
+#include "clt/gauss_jordan.h"
+#include "clt/laminate.h"
+#include "clt/laminate_analysis.h"
+#include "clt/ply.h"
+#include "console/console.h"
+#include "dialogue/response.h"
 #include "plate/run_plate.h"
 
 namespace {
 
-using plate::Laminate;
-using plate::Matrix3;
-using plate::Matrix6;
-using plate::Real;
-using plate::Vector3;
-using plate::Vector6;
+using clt::Laminate;
+using clt::Matrix3;
+using clt::Matrix6;
+using clt::Real;
+using clt::Vector3;
+using clt::Vector6;
 
 struct Material {
   Real e1, e2, nu12, g12, thickness;
@@ -62,8 +62,8 @@ Laminate make_laminate(const std::vector<LayupPly>& layup) {
   for (const Material& m : {kCarbon, kGlass}) {
     laminate.sets[laminate.set_count++] = {m.e1, m.e2, m.nu12, m.g12, m.thickness};
   }
-  for (const LayupPly& p : layup) plate::add_ply(laminate, p.set, p.angle);
-  plate::centre_faces(laminate);
+  for (const LayupPly& p : layup) clt::add_ply(laminate, p.set, p.angle);
+  clt::centre_faces(laminate);
   return laminate;
 }
 
@@ -81,11 +81,11 @@ std::string make_deck(const std::vector<LayupPly>& layup) {
 }
 
 struct Analysis {
-  plate::LaminateAssembly assembly;
+  clt::LaminateAssembly assembly;
   Matrix6 stiffness;
   Matrix6 compliance;
   Vector6 strains;
-  std::array<Vector3, plate::kMaxPlies> stresses;
+  std::array<Vector3, clt::kMaxPlies> stresses;
   int status;
 };
 
@@ -93,15 +93,15 @@ struct Analysis {
 // routines: the assembly, the midplane response (whose solve leaves the compliance
 // behind) and each ply's mid-surface stresses.
 void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
-  plate::assemble_laminate(laminate, nullptr, 0, plate::FaceWeights::kProducts, a.assembly);
+  clt::assemble_laminate(laminate, nullptr, 0, clt::FaceWeights::kProducts, a.assembly);
   std::copy(a.assembly.stiffness(), a.assembly.stiffness() + 36, a.stiffness.begin());
-  a.strains = plate::midplane_response(a.assembly, laminate, loads);
-  a.compliance = plate::compliance_after_response(a.assembly);
+  a.strains = clt::midplane_response(a.assembly, laminate, loads);
+  a.compliance = clt::compliance_after_response(a.assembly);
   for (int k = 1; k <= laminate.ply_count; ++k) {
     a.stresses[k - 1] =
-        plate::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k)).material_axes;
+        clt::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k)).material_axes;
   }
-  a.status = plate::kSolved;
+  a.status = clt::kSolved;
 }
 
 // The report blocks of `a` as the elastic program prints them: the two matrix reports,
@@ -109,17 +109,17 @@ void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
 std::pair<std::string, std::string> report_of(const Laminate& laminate, const Analysis& a) {
   std::istringstream no_input;
   std::ostringstream out;
-  plate::Console console(no_input, out);
-  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithD,
-                             a.stiffness.data(), 6, true);
-  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithD,
-                             a.compliance.data(), 6, false);
+  console::Console console(no_input, out);
+  dialogue::write_matrix_report(console, dialogue::kStiffnessHeading, dialogue::kMatrixRowWithD,
+                                a.stiffness.data(), 6, true);
+  dialogue::write_matrix_report(console, dialogue::kComplianceHeading, dialogue::kMatrixRowWithD,
+                                a.compliance.data(), 6, false);
   std::string matrices = out.str();
   out.str("");
-  plate::write_strain_report(console, a.strains);
-  plate::write_stress_heading(console);
+  dialogue::write_strain_report(console, a.strains);
+  dialogue::write_stress_heading(console);
   for (int k = 1; k <= laminate.ply_count; ++k) {
-    plate::write_ply_stresses(console, k, a.stresses[k - 1]);
+    dialogue::write_ply_stresses(console, k, a.stresses[k - 1]);
   }
   return {matrices, out.str()};
 }
@@ -130,7 +130,7 @@ bool matches_whole_run(const std::vector<LayupPly>& layup, const Analysis& a,
                        const Laminate& laminate) {
   std::istringstream deck(make_deck(layup));
   std::ostringstream out;
-  plate::Console console(deck, out);
+  console::Console console(deck, out);
   if (plate::run_plate(console) != 0) return false;
   const std::string run = out.str();
   const auto [matrices, response] = report_of(laminate, a);
@@ -141,7 +141,7 @@ void BM_LaminateAnalysis(benchmark::State& state, const std::vector<LayupPly>* l
   const Laminate laminate = make_laminate(*layup);
   Analysis a;
   analyse(laminate, kLoads, a);
-  if (a.status != plate::kSolved || !matches_whole_run(*layup, a, laminate)) {
+  if (a.status != clt::kSolved || !matches_whole_run(*layup, a, laminate)) {
     state.SkipWithError("the analysis differs from a whole run of the elastic program");
     return;
   }
@@ -160,13 +160,13 @@ BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_20, &kTwentyPlies);
 // The library interface for programs: also the stresses at both faces of every ply and the
 // engineering constants.
 void BM_AnalyseLaminate(benchmark::State& state, const std::vector<LayupPly>* layup) {
-  std::vector<plate::PlyDefinition> plies;
+  std::vector<clt::PlyDefinition> plies;
   for (const LayupPly& p : *layup) {
     const Material& m = p.set == 1 ? kCarbon : kGlass;
     plies.push_back({{m.e1, m.e2, m.nu12, m.g12, m.thickness}, p.angle});
   }
   for (auto _ : state) {
-    plate::LaminateResult r = plate::analyse_laminate(plies, kLoads);
+    clt::LaminateResult r = clt::analyse_laminate(plies, kLoads);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -177,12 +177,11 @@ BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_20, &kTwentyPlies);
 
 // The parts of one ply's share of the analysis, to see where the time goes.
 void BM_PlyMatrices(benchmark::State& state) {
-  const plate::MaterialSet set{kCarbon.e1, kCarbon.e2, kCarbon.nu12, kCarbon.g12,
-                               kCarbon.thickness};
+  const clt::MaterialSet set{kCarbon.e1, kCarbon.e2, kCarbon.nu12, kCarbon.g12, kCarbon.thickness};
   Real angle = 30;
   for (auto _ : state) {
     benchmark::DoNotOptimize(angle);
-    plate::PlyMatrices p = plate::ply_matrices(set, angle);
+    clt::PlyMatrices p = clt::ply_matrices(set, angle);
     benchmark::DoNotOptimize(p);
   }
   state.SetItemsProcessed(state.iterations());
@@ -194,7 +193,7 @@ void BM_StressTransform(benchmark::State& state) {
   Matrix3 t;
   for (auto _ : state) {
     benchmark::DoNotOptimize(angle);
-    plate::stress_transform(angle, t);
+    clt::stress_transform(angle, t);
     benchmark::DoNotOptimize(t);
   }
   state.SetItemsProcessed(state.iterations());
@@ -211,7 +210,7 @@ void BM_GaussJordanCompliance(benchmark::State& state) {
   Matrix6 work;
   for (auto _ : state) {
     work = a.stiffness;
-    plate::gauss_jordan(status, 6, 6, work.data(), 6, pivots, det);
+    clt::gauss_jordan(status, 6, 6, work.data(), 6, pivots, det);
     benchmark::DoNotOptimize(work);
   }
   state.SetItemsProcessed(state.iterations());

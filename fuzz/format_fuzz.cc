@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plate/fortran_format.h"
+#include "console/fortran_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&integer, data + 4, 4);
   const std::string text(reinterpret_cast<const char*>(data) + 8, size - 8);
   for (int width = 1; width <= 14; ++width) {
-    const std::string e = plate::render_exponent(value, width, 4);
+    const std::string e = console::render_exponent(value, width, 4);
     if (static_cast<int>(e.size()) != width) std::abort();
     if (e.find("inf") != std::string::npos || e.find("nan") != std::string::npos) std::abort();
-    if (static_cast<int>(plate::render_integer(integer, width).size()) != width) std::abort();
+    if (static_cast<int>(console::render_integer(integer, width).size()) != width) std::abort();
   }
   try {
-    const plate::Format format(text);
+    const console::Format format(text);
     // Guard against huge repeat counts or blank runs exhausting memory.
     std::size_t columns = 0;
     for (const auto& item : format.items()) {
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (columns > (1u << 20)) return 0;
     // One write renders at most the format's size bound, two characters per record
     // included (the console reserves that much before it renders).
-    for (const auto& records : {plate::render_records(format, {value, value, value}),
-                                plate::render_records(format, {integer})}) {
+    for (const auto& records : {console::render_records(format, {value, value, value}),
+                                console::render_records(format, {integer})}) {
       std::size_t rendered = 0;
       for (const std::string& record : records) rendered += record.size() + 2;
       if (rendered > format.size_bound()) std::abort();

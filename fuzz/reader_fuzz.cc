@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "plate/console.h"
+#include "console/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   for (int kind = 0; kind < 2; ++kind) {
     std::istringstream in(input);
     std::ostringstream out;
-    plate::Console console(in, out);
+    console::Console console(in, out);
     try {
       for (int i = 0; i < 64; ++i) {
         if (kind == 0) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           console.read_int();
         }
       }
-    } catch (const plate::InputError&) {
+    } catch (const clt::InputError&) {
     }
   }
   return 0;

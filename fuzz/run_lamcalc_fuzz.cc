@@ -4,6 +4,6 @@
 #include "lamcalc/run_lamcalc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_whole_run(data, size, plate::LineBreaks::kInFront,
-                        [](plate::Console& console) { lamcalc::run_lamcalc(console); });
+  return fuzz_whole_run(data, size, console::LineBreaks::kInFront,
+                        [](console::Console& console) { lamcalc::run_lamcalc(console); });
 }

@@ -3,6 +3,6 @@
 #include "plate/run_plate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_whole_run(data, size, plate::LineBreaks::kInFront,
-                        [](plate::Console& console) { plate::run_plate(console); });
+  return fuzz_whole_run(data, size, console::LineBreaks::kInFront,
+                        [](console::Console& console) { plate::run_plate(console); });
 }

@@ -4,6 +4,6 @@
 #include "thermlam/run_thermlam.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_whole_run(data, size, plate::LineBreaks::kWhileLineOpen,
-                        [](plate::Console& console) { thermlam::run_thermlam(console); });
+  return fuzz_whole_run(data, size, console::LineBreaks::kWhileLineOpen,
+                        [](console::Console& console) { thermlam::run_thermlam(console); });
 }

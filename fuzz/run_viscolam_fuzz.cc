@@ -1,18 +1,18 @@
 // Fuzz target: a whole viscolam run driven by arbitrary replies, the command interpreter
 // replaced by one that runs nothing.
+#include "clt/invert.h"
 #include "fuzz/whole_run_fuzz.h"
-#include "viscolam/invert.h"
 #include "viscolam/run_viscolam.h"
 
 namespace {
-class NoCommands : public viscolam::CommandInterpreter {
+class NoCommands : public dialogue::CommandInterpreter {
  public:
   void run(const std::string&) override {}
 };
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_whole_run(data, size, plate::LineBreaks::kInFront, [](plate::Console& console) {
+  return fuzz_whole_run(data, size, console::LineBreaks::kInFront, [](console::Console& console) {
     NoCommands interpreter;
     viscolam::run_viscolam(console, interpreter);
   });

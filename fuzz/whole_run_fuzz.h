@@ -9,17 +9,17 @@
 #include <sstream>
 #include <string>
 
-#include "plate/console.h"
+#include "console/console.h"
 
 template <typename Run>
-int fuzz_whole_run(const std::uint8_t* data, std::size_t size, plate::LineBreaks line_breaks,
+int fuzz_whole_run(const std::uint8_t* data, std::size_t size, console::LineBreaks line_breaks,
                    Run run) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
-  plate::Console console(in, out, line_breaks);
+  console::Console console(in, out, line_breaks);
   try {
     run(console);
-  } catch (const plate::InputError&) {
+  } catch (const clt::InputError&) {
   }
   const std::string report = out.str();
   for (const char* bad : {"inf", "nan", "****"}) {

@@ -3,16 +3,16 @@
 
 #include <cstdio>
 
+#include "console/console.h"
 #include "lamcalc/run_lamcalc.h"
-#include "plate/console.h"
 
 int main() {
-  plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kInFront);
+  console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kInFront);
   try {
     const lamcalc::RunOutcome outcome = lamcalc::run_lamcalc(console);
     if (!outcome.message.empty()) std::fprintf(stderr, "lamcalc: %s\n", outcome.message.c_str());
     return outcome.exit_status;
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     console.flush();
     std::fprintf(stderr, "lamcalc: %s\n", e.what());
     return 1;

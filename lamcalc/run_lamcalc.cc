@@ -5,29 +5,34 @@
 #include <optional>
 #include <stdexcept>
 
-#include "plate/analysis_checks.h"
-#include "plate/assembly.h"
-#include "plate/fortran_format.h"
-#include "plate/ply.h"
-#include "plate/response.h"
+#include "clt/analysis_checks.h"
+#include "clt/assembly.h"
+#include "clt/ply.h"
+#include "clt/ply_stresses.h"
+#include "console/fortran_format.h"
+#include "dialogue/laminate_dialogue.h"
+#include "dialogue/library_report.h"
+#include "dialogue/response.h"
 
 namespace lamcalc {
 namespace {
 
-using plate::Console;
-using plate::Laminate;
-using plate::Matrix3;
-using plate::Matrix6;
-using plate::Vector3;
-using plate::Vector6;
+using clt::Laminate;
+using clt::LinrgStatus;
+using clt::Matrix3;
+using clt::Matrix6;
+using clt::Real;
+using clt::Vector3;
+using clt::Vector6;
+using console::Console;
 
 void layup_dialogue(Console& console, Laminate& laminate) {
   while (laminate.ply_count < kLamcalcCapacity.plies) {
     console.write("Define layup sequence, starting at bottom...");
     console.write("   (use negative material set number to stop)");
-    if (!plate::read_ply(console, laminate, kLamcalcCapacity.plies)) break;
+    if (!dialogue::read_ply(console, laminate, kLamcalcCapacity.plies)) break;
   }
-  plate::centre_faces(laminate);
+  clt::centre_faces(laminate);
 }
 
 // Writes the library's report on an inversion of `what` (order n). Refuses (InputError)
@@ -40,14 +45,14 @@ std::optional<RunOutcome> report(Console& console, const LinrgResult& result, in
   if (result.status == LinrgStatus::kInverted) return std::nullopt;  // nothing to report
   const std::string what = name();
   if (result.status == LinrgStatus::kNotFinite) {
-    throw plate::InputError(what +
-                            " leaves the single-precision range (about 3.4E+38); "
-                            "check the magnitudes and units of the input");
+    throw clt::InputError(what +
+                          " leaves the single-precision range (about 3.4E+38); "
+                          "check the magnitudes and units of the input");
   }
   if (result.status == LinrgStatus::kInvalidCall) {
     throw std::logic_error("LINRG called with an invalid order or leading dimension");
   }
-  if (!write_linrg_report(console, result, n)) return std::nullopt;
+  if (!dialogue::write_linrg_report(console, result, n)) return std::nullopt;
   console.stop();
   console.close();
   if (result.status == LinrgStatus::kNoWorkspace) {
@@ -59,7 +64,7 @@ std::optional<RunOutcome> report(Console& console, const LinrgResult& result, in
 }
 
 auto ply_compliance_name(const Laminate& laminate, int k) {
-  return [&laminate, k] { return "the compliance of " + plate::describe_ply(laminate, k); };
+  return [&laminate, k] { return "the compliance of " + clt::describe_ply(laminate, k); };
 }
 
 // Work storage for one inversion of these small orders: a buffer on the stack, the heap
@@ -79,18 +84,18 @@ constexpr const char* kWhySingularPly =
 }  // namespace
 
 LinrgResult ply_stiffness_bar(const Laminate& laminate, int k, PlyWork& work, Matrix3& q_bar) {
-  const plate::Ply& ply = laminate.ply(k);
-  plate::stress_transform(ply.angle, work.t);
-  plate::inverse_stress_transform(ply.angle, work.t_inverse);
-  plate::ply_compliance(laminate.set(ply.set), work.s);
-  work.s_bar = plate::transformed_compliance_inner_first(work.s, work.t, work.t_inverse);
+  const clt::Ply& ply = laminate.ply(k);
+  clt::stress_transform(ply.angle, work.t);
+  clt::inverse_stress_transform(ply.angle, work.t_inverse);
+  clt::ply_compliance(laminate.set(ply.set), work.s);
+  work.s_bar = clt::transformed_compliance_inner_first(work.s, work.t, work.t_inverse);
   InversionStorage storage;
-  return linrg(3, work.s_bar.data(), 3, q_bar.data(), 3, storage.resource());
+  return clt::linrg(3, work.s_bar.data(), 3, q_bar.data(), 3, storage.resource());
 }
 
 RunOutcome run_lamcalc(Console& console) {
   Laminate laminate;
-  plate::capitalised_material_dialogue(console, laminate, kLamcalcCapacity.sets, "Material ");
+  dialogue::capitalised_material_dialogue(console, laminate, kLamcalcCapacity.sets, "Material ");
   layup_dialogue(console, laminate);
   const int n = laminate.ply_count;
 
@@ -98,24 +103,23 @@ RunOutcome run_lamcalc(Console& console) {
   Matrix3 q_bar;
   Matrix6 abd{};
   for (int k = 1; k <= n; ++k) {
-    const plate::PlyWeights w =
-        plate::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
+    const clt::PlyWeights w = clt::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
     const LinrgResult r = ply_stiffness_bar(laminate, k, work, q_bar);
     if (auto end = report(console, r, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
       return *end;
     }
-    if (!plate::all_finite(q_bar)) {
-      plate::require_finite(q_bar, "the stiffness of " + plate::describe_ply(laminate, k));
+    if (!clt::all_finite(q_bar)) {
+      clt::require_finite(q_bar, "the stiffness of " + clt::describe_ply(laminate, k));
     }
-    plate::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
+    clt::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
   }
-  plate::require_finite(abd, "the laminate stiffness matrix");
-  plate::write_matrix_report(console, plate::kStiffnessHeading, plate::kMatrixRowWithE, abd.data(),
-                             6, true);
+  clt::require_finite(abd, "the laminate stiffness matrix");
+  dialogue::write_matrix_report(console, dialogue::kStiffnessHeading, dialogue::kMatrixRowWithE,
+                                abd.data(), 6, true);
 
   Matrix6 compliance;
   InversionStorage storage;
-  const LinrgResult r = linrg(6, abd.data(), 6, compliance.data(), 6, storage.resource());
+  const LinrgResult r = clt::linrg(6, abd.data(), 6, compliance.data(), 6, storage.resource());
   if (auto end = report(
           console, r, 6, [] { return std::string("the laminate stiffness matrix"); },
           n == 0 ? "the layup has no plies"
@@ -123,11 +127,11 @@ RunOutcome run_lamcalc(Console& console) {
                    "constants")) {
     return *end;
   }
-  plate::require_finite(compliance, "the laminate compliance matrix");
-  plate::write_matrix_report(console, plate::kComplianceHeading, plate::kMatrixRowWithE,
-                             compliance.data(), 6, true);
+  clt::require_finite(compliance, "the laminate compliance matrix");
+  dialogue::write_matrix_report(console, dialogue::kComplianceHeading, dialogue::kMatrixRowWithE,
+                                compliance.data(), 6, true);
 
-  const Vector6 strains = plate::report_compliance_response(console, compliance);
+  const Vector6 strains = dialogue::report_compliance_response(console, compliance);
   const Vector3 eps0{strains[0], strains[1], strains[2]};
   const Vector3 kappa{strains[3], strains[4], strains[5]};
   for (int k = 1; k <= n; ++k) {
@@ -136,11 +140,11 @@ RunOutcome run_lamcalc(Console& console) {
     if (auto end = report(console, rk, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
       return *end;
     }
-    const Vector3 stresses = plate::ply_stresses(q_bar, work.t, eps0, kappa, z_mid);
-    if (!plate::all_finite(stresses)) {
-      plate::require_finite(stresses, "the stresses of " + plate::describe_ply(laminate, k));
+    const Vector3 stresses = clt::ply_stresses(q_bar, work.t, eps0, kappa, z_mid);
+    if (!clt::all_finite(stresses)) {
+      clt::require_finite(stresses, "the stresses of " + clt::describe_ply(laminate, k));
     }
-    plate::write_ply_stresses(console, k, stresses);
+    dialogue::write_ply_stresses(console, k, stresses);
   }
 
   console.write("Enter any number to exit program (screen will vanish): ");

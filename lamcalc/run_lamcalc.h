@@ -6,21 +6,23 @@
 
 #include <string>
 
-#include "lamcalc/linrg.h"
-#include "plate/console.h"
-#include "plate/laminate.h"
-#include "plate/real.h"
+#include "clt/laminate.h"
+#include "clt/linrg.h"
+#include "clt/real.h"
+#include "console/console.h"
 
 namespace lamcalc {
 
-constexpr plate::Capacity kLamcalcCapacity{10, 20};
+using clt::LinrgResult;
+
+constexpr clt::Capacity kLamcalcCapacity{10, 20};
 
 // The exit status of a run that the library's FATAL or TERMINAL report ended.
 constexpr int kLibraryStopStatus = 2;
 
 // The shared work matrices of the ply routines; they hold the ply most recently handled.
 struct PlyWork {
-  plate::Matrix3 s, t, t_inverse, s_bar;
+  clt::Matrix3 s, t, t_inverse, s_bar;
 };
 
 // Q-bar of ply k (1-based) of `laminate` into q_bar, rebuilt from its material set and
@@ -28,8 +30,8 @@ struct PlyWork {
 // S-bar = R (T(-theta) (R^-1 (S T(theta)))), innermost product first, into work.s_bar, and
 // Q-bar = S-bar^-1 by linrg (order 3). work.t then holds T(theta) of ply k. Returns the
 // inversion's result; q_bar is the inverse only for kInverted and kIllConditioned.
-LinrgResult ply_stiffness_bar(const plate::Laminate& laminate, int k, PlyWork& work,
-                              plate::Matrix3& q_bar);
+LinrgResult ply_stiffness_bar(const clt::Laminate& laminate, int k, PlyWork& work,
+                              clt::Matrix3& q_bar);
 
 // How a run ended.
 struct RunOutcome {
@@ -42,7 +44,7 @@ struct RunOutcome {
 // stresses and the closing prompt, with the library's reports where its inversions call
 // for them. A FATAL or TERMINAL report ends the run with "Stop - Program terminated.".
 // Throws InputError for unreadable or refused input, with the report so far written.
-RunOutcome run_lamcalc(plate::Console& console);
+RunOutcome run_lamcalc(console::Console& console);
 
 }  // namespace lamcalc
 

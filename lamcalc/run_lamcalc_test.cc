@@ -41,22 +41,22 @@ template <typename Program>
 RunResult run_on(Program program, const std::string& deck) {
   std::istringstream in(deck);
   std::ostringstream out;
-  plate::Console console(in, out, plate::LineBreaks::kInFront);
+  console::Console console(in, out, console::LineBreaks::kInFront);
   int status = 0;
   try {
     status = program(console);
-  } catch (const plate::InputError&) {
+  } catch (const clt::InputError&) {
     status = 1;
   }
   return {out.str(), status};
 }
 
 RunResult run_lamcalc_on(const std::string& deck) {
-  return run_on([](plate::Console& c) { return run_lamcalc(c).exit_status; }, deck);
+  return run_on([](console::Console& c) { return run_lamcalc(c).exit_status; }, deck);
 }
 
 RunResult run_plate_on(const std::string& deck) {
-  return run_on([](plate::Console& c) { return plate::run_plate(c); }, deck);
+  return run_on([](console::Console& c) { return plate::run_plate(c); }, deck);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -168,7 +168,7 @@ Reference classical_lamination(const LaminateCase& c) {
       }
     }
   }
-  r.compliance = plate::reference::inverse(r.abd);
+  r.compliance = clt::reference::inverse(r.abd);
   for (int i = 0; i < 6; ++i) r.loads[i] = number(c.loads[i]);
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) r.strains[i] += r.compliance[i][j] * r.loads[j];

@@ -3,14 +3,14 @@
 
 #include <cstdio>
 
-#include "plate/console.h"
+#include "console/console.h"
 #include "plate/run_plate.h"
 
 int main() {
-  plate::Console console(STDIN_FILENO, STDOUT_FILENO);
+  console::Console console(STDIN_FILENO, STDOUT_FILENO);
   try {
     return plate::run_plate(console);
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     console.flush();
     std::fprintf(stderr, "plate: %s\n", e.what());
     return 1;

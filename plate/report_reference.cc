@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace plate::reference {
+namespace clt::reference {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -314,4 +314,4 @@ std::vector<std::string> compare(const Report& printed, const Analysis& expected
   return bad;
 }
 
-}  // namespace plate::reference
+}  // namespace clt::reference

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace plate::reference {
+namespace clt::reference {
 
 struct Material {
   double e1, e2, nu12, g12, thickness;
@@ -74,6 +74,6 @@ std::string read_file(const std::string& path);
 using RowMatrix6 = std::array<std::array<double, 6>, 6>;
 RowMatrix6 inverse(RowMatrix6 a);
 
-}  // namespace plate::reference
+}  // namespace clt::reference
 
 #endif  // PLATE_REPORT_REFERENCE_H_

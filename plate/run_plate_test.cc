@@ -12,7 +12,9 @@ namespace plate {
 namespace {
 
 namespace fs = std::filesystem;
-namespace ref = plate::reference;
+using clt::InputError;
+using console::Console;
+namespace ref = clt::reference;
 
 struct RunResult {
   std::string output;

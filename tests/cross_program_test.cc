@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace ref = plate::reference;
+namespace ref = clt::reference;
 using laminate_tests::Program;
 
 // A regular laminate: 1-3 orthotropic sets, 4-12 plies of 0.1-0.5 thickness, loads of

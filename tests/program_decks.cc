@@ -4,22 +4,22 @@
 #include <iomanip>
 #include <sstream>
 
+#include "clt/invert.h"
+#include "console/console.h"
 #include "lamcalc/run_lamcalc.h"
-#include "plate/console.h"
 #include "plate/run_plate.h"
 #include "thermlam/run_thermlam.h"
-#include "viscolam/invert.h"
 #include "viscolam/run_viscolam.h"
 
 namespace laminate_tests {
 namespace {
 
-namespace ref = plate::reference;
+namespace ref = clt::reference;
 
 constexpr int kSelfEndingSets = 10;
 constexpr int kSelfEndingPlies = 20;
 
-class RecordingInterpreter : public viscolam::CommandInterpreter {
+class RecordingInterpreter : public dialogue::CommandInterpreter {
  public:
   void run(const std::string&) override { paused = true; }
   bool paused = false;
@@ -65,7 +65,7 @@ std::string program_deck(const ref::Deck& deck, Program program, const ExtraRepl
 ProgramRun run_program(Program program, const std::string& deck) {
   std::istringstream in(deck);
   std::ostringstream out;
-  plate::Console console(in, out);
+  console::Console console(in, out);
   RecordingInterpreter shell;
   ProgramRun run;
   switch (program) {

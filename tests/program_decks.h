@@ -27,7 +27,7 @@ struct ExtraReplies {
 // end. The shear modulus is left out for a set that the dialogue takes as isotropic.
 // viscolam and lamcalc end their dialogues by themselves after 10 sets and 20 plies, so
 // no stop reply follows a full table there.
-std::string program_deck(const plate::reference::Deck& deck, Program program,
+std::string program_deck(const clt::reference::Deck& deck, Program program,
                          const ExtraReplies& extra = {});
 
 struct ProgramRun {
@@ -37,7 +37,7 @@ struct ProgramRun {
 };
 
 // One whole run of `program` on the replies of `deck`, through the console over string
-// streams. Input errors propagate as plate::InputError.
+// streams. Input errors propagate as clt::InputError.
 ProgramRun run_program(Program program, const std::string& deck);
 
 }  // namespace laminate_tests

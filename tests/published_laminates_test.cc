@@ -33,7 +33,7 @@
 
 namespace {
 
-namespace ref = plate::reference;
+namespace ref = clt::reference;
 using laminate_tests::Program;
 
 constexpr double kPi = 3.14159265358979323846;

@@ -4,17 +4,17 @@
 
 #include <cstdio>
 
-#include "plate/console.h"
+#include "console/console.h"
 #include "thermlam/run_thermlam.h"
 
 int main() {
   // A terminal on both sides shares one line-open flag between prompts and replies.
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kWhileLineOpen,
-                         shared_line);
+  console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kWhileLineOpen,
+                           shared_line);
   try {
     return thermlam::run_thermlam(console);
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     console.flush();
     std::fprintf(stderr, "thermlam: %s\n", e.what());
     return 1;

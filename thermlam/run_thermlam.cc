@@ -1,11 +1,15 @@
 #include "thermlam/run_thermlam.h"
 
-#include "plate/laminate_analysis.h"
-#include "plate/thermal.h"
+#include "clt/laminate_analysis.h"
+#include "clt/thermal.h"
+#include "dialogue/laminate_dialogue.h"
+#include "dialogue/response.h"
 
 namespace thermlam {
 
-using namespace plate;
+using clt::Real;
+using clt::Vector3;
+using console::Console;
 
 namespace {
 
@@ -26,17 +30,17 @@ int run_thermlam(Console& console) {
   console.write("input temperature difference: ");
   const Real delta_t = console.read_real();
 
-  Laminate laminate;
-  ExpansionTable expansion{};
-  material_dialogue(console, laminate, kThermlamCapacity.sets,
-                    [&](int set) { expansion[set - 1] = read_expansion(console); });
-  layup_dialogue(console, laminate, kThermlamCapacity.plies);
+  clt::Laminate laminate;
+  clt::ExpansionTable expansion{};
+  dialogue::material_dialogue(console, laminate, kThermlamCapacity.sets,
+                              [&](int set) { expansion[set - 1] = read_expansion(console); });
+  dialogue::layup_dialogue(console, laminate, kThermlamCapacity.plies);
 
   // The load column gathers the thermal resultants while the stiffness is built; the
   // typed loads are added to them. The cubes of the face weights are real powers.
-  LaminateAssembly assembly;
-  assemble_laminate(laminate, &expansion, delta_t, FaceWeights::kRealPowers, assembly);
-  write_laminate_reports(console, assembly, laminate, /*compliance_gap=*/true);
+  clt::LaminateAssembly assembly;
+  clt::assemble_laminate(laminate, &expansion, delta_t, clt::FaceWeights::kRealPowers, assembly);
+  dialogue::write_laminate_reports(console, assembly, laminate, /*compliance_gap=*/true);
   console.stop();
   console.close();
   return 0;

@@ -3,13 +3,13 @@
 #ifndef THERMLAM_RUN_THERMLAM_H_
 #define THERMLAM_RUN_THERMLAM_H_
 
-#include "plate/console.h"
-#include "plate/laminate.h"
+#include "clt/laminate.h"
+#include "console/console.h"
 
 namespace thermlam {
 
 // 30 material sets and 50 plies.
-constexpr plate::Capacity kThermlamCapacity{30, 50};
+constexpr clt::Capacity kThermlamCapacity{30, 50};
 
 // The temperature difference, the material dialogue with each set's expansion
 // coefficients, the layup dialogue, the stiffness and compliance reports (both with an
@@ -17,7 +17,7 @@ constexpr plate::Capacity kThermlamCapacity{30, 50};
 // the thermal resultants, and each ply's stresses without its free thermal strain; then
 // the stop. Returns the exit status (0); throws InputError for unreadable or refused
 // input, with the report so far written.
-int run_thermlam(plate::Console& console);
+int run_thermlam(console::Console& console);
 
 }  // namespace thermlam
 

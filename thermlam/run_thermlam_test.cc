@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plate/console.h"
+#include "console/console.h"
 #include "plate/run_plate.h"
 
 namespace thermlam {
@@ -28,11 +28,11 @@ struct RunResult {
 RunResult run_deck(const std::string& deck) {
   std::istringstream in(deck);
   std::ostringstream out;
-  plate::Console console(in, out, plate::LineBreaks::kWhileLineOpen, false);
+  console::Console console(in, out, console::LineBreaks::kWhileLineOpen, false);
   RunResult run;
   try {
     EXPECT_EQ(run_thermlam(console), 0);
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     console.flush();
     run.refused = true;
     run.message = e.what();
@@ -468,7 +468,7 @@ TEST(Thermlam, WithoutTemperatureChangeReportsAsThePlateProgram) {
 
   std::istringstream in(deck_text(plate_deck));
   std::ostringstream out;
-  plate::Console console(in, out);
+  console::Console console(in, out);
   ASSERT_EQ(plate::run_plate(console), 0);
   const RunResult run = run_deck(deck_text(thermlam_deck));
   ASSERT_FALSE(run.refused) << run.message;

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <new>
 
-#include "plate/console.h"
-#include "viscolam/invert.h"
+#include "console/console.h"
+#include "dialogue/singular_pause.h"
 #include "viscolam/run_viscolam.h"
 
 int main() {
-  plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kInFront);
-  viscolam::SystemCommandInterpreter shell("viscolam", isatty(STDIN_FILENO) == 1);
+  console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kInFront);
+  dialogue::SystemCommandInterpreter shell("viscolam", isatty(STDIN_FILENO) == 1);
   try {
     return viscolam::run_viscolam(console, shell);
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     console.flush();
     std::fprintf(stderr, "viscolam: %s\n", e.what());
     return 1;

@@ -3,14 +3,14 @@
 #ifndef VISCOLAM_RUN_VISCOLAM_H_
 #define VISCOLAM_RUN_VISCOLAM_H_
 
-#include "plate/console.h"
-#include "plate/laminate.h"
-#include "viscolam/invert.h"
+#include "clt/laminate.h"
+#include "console/console.h"
+#include "dialogue/singular_pause.h"
 
 namespace viscolam {
 
 // 10 material sets and 20 plies; both dialogues stop by themselves at these.
-constexpr plate::Capacity kViscolamCapacity{10, 20};
+constexpr clt::Capacity kViscolamCapacity{10, 20};
 
 // Banner, material sets with their creep fractions, layup; stiffness and compliance
 // reports, loads, strains as compliance times loads, ply stresses; then the relaxation
@@ -18,7 +18,7 @@ constexpr plate::Capacity kViscolamCapacity{10, 20};
 // status (0). Throws InputError, with the report so far written, for unreadable or
 // refused input and for a matrix that cannot be inverted (after the "Singular matrix."
 // pause, whose reply goes to `interpreter`).
-int run_viscolam(plate::Console& console, CommandInterpreter& interpreter);
+int run_viscolam(console::Console& console, dialogue::CommandInterpreter& interpreter);
 
 }  // namespace viscolam
 

@@ -39,7 +39,7 @@ RunResult run(const std::string& input) {
   try {
     const int status = run_viscolam(io.console(), io.interpreter());
     return {io.output(), "", status};
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     return {io.output(), e.what(), 1};
   }
 }
@@ -154,7 +154,7 @@ TEST(RunViscolam, SingularLaminatePausesAfterTheStiffnessReportAndEndsThere) {
 
 TEST(RunViscolam, HandsThePauseReplyToTheInterpreter) {
   StringConsole io("-1\n-1\n  ls -l  \n");
-  EXPECT_THROW(run_viscolam(io.console(), io.interpreter()), plate::InputError);
+  EXPECT_THROW(run_viscolam(io.console(), io.interpreter()), clt::InputError);
   EXPECT_EQ(io.interpreter().commands, std::vector<std::string>{"  ls -l"});
 }
 
@@ -271,7 +271,7 @@ Reference analyse(const RefDeck& d) {
       }
     }
   }
-  r.compliance = plate::reference::inverse(r.stiffness);
+  r.compliance = clt::reference::inverse(r.stiffness);
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) r.strains[i] += r.compliance[i][j] * d.loads[j];
   }

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "plate/console.h"
-#include "viscolam/invert.h"
+#include "console/console.h"
+#include "dialogue/singular_pause.h"
 
 namespace viscolam {
 
-class RecordingInterpreter : public CommandInterpreter {
+class RecordingInterpreter : public dialogue::CommandInterpreter {
  public:
   void run(const std::string& command) override { commands.push_back(command); }
   std::vector<std::string> commands;
@@ -23,17 +23,17 @@ class StringConsole {
  public:
   explicit StringConsole(const std::string& input = "")
       : in_(input), console_(in_, out_), pause_{console_, interpreter_} {}
-  plate::Console& console() { return console_; }
-  const SingularPause& pause() const { return pause_; }
+  console::Console& console() { return console_; }
+  const dialogue::SingularPause& pause() const { return pause_; }
   RecordingInterpreter& interpreter() { return interpreter_; }
   std::string output() const { return out_.str(); }
 
  private:
   std::istringstream in_;
   std::ostringstream out_;
-  plate::Console console_;
+  console::Console console_;
   RecordingInterpreter interpreter_;
-  SingularPause pause_;
+  dialogue::SingularPause pause_;
 };
 
 }  // namespace viscolam

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "plate/console.h"
-#include "plate/laminate_analysis.h"
+#include "clt/error.h"
+#include "clt/laminate_analysis.h"
 
 int main() {
-  const plate::MaterialSet carbon{141000, 9400, 0.3f, 4600, 0.25f};  // MPa, mm
-  std::vector<plate::PlyDefinition> plies;
+  const clt::MaterialSet carbon{141000, 9400, 0.3f, 4600, 0.25f};  // MPa, mm
+  std::vector<clt::PlyDefinition> plies;
   for (float angle : {0.0f, 90.0f, 0.0f, 90.0f}) {
     plies.push_back({carbon, angle, -0.5e-6f, 30e-6f});
   }
-  const plate::Vector6 loads{100, 0, 0, 10, 0, 0};  // N/mm and N mm/mm
+  const clt::Vector6 loads{100, 0, 0, 10, 0, 0};  // N/mm and N mm/mm
   try {
-    const plate::LaminateResult r = plate::analyse_laminate(plies, loads, -150);
+    const clt::LaminateResult r = clt::analyse_laminate(plies, loads, -150);
     std::printf("eps-x %.4e  eps-y %.4e  gamma-xy %.4e\n", r.strains[0], r.strains[1],
                 r.strains[2]);
     for (std::size_t k = 0; k < r.plies.size(); ++k) {
@@ -25,7 +25,7 @@ int main() {
     }
     std::printf("Ex %.1f  Ey %.1f  Gxy %.1f  nu-xy %.4f\n", r.constants.ex, r.constants.ey,
                 r.constants.gxy, r.constants.nu_xy);
-  } catch (const plate::InputError& e) {
+  } catch (const clt::InputError& e) {
     std::fprintf(stderr, "laminate_example: %s\n", e.what());
     return 1;
   }

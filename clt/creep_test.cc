@@ -1,0 +1,189 @@
+#include "clt/creep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "clt/assembly.h"
+#include "clt/ply.h"
+
+namespace clt {
+namespace {
+
+struct GridCase {
+  const char* name;
+  Real tau;
+  int rows;
+};
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeGridTest : public testing::TestWithParam<GridCase> {};
+
+TEST_P(TimeGridTest, FourPointsPerDecadeFromAHundredthOfTau) {
+  const GridCase& c = GetParam();
+  std::vector<Real> times;
+  Real previous = 0;
+  for (TimeGrid grid(c.tau); grid.runs(); grid.advance()) {
+    EXPECT_EQ(grid.step_length(), grid.t() - previous);
+    previous = grid.t();
+    times.push_back(grid.t());
+    ASSERT_LE(times.size(), 100u) << "the grid does not end";
+  }
+  ASSERT_EQ(static_cast<int>(times.size()), c.rows);
+  for (int j = 0; j < c.rows; ++j) {
+    const double nominal = double(c.tau) * std::pow(10.0, j / 4.0 - 2.0);
+    EXPECT_NEAR(times[j], nominal, 1e-5 * nominal) << "time " << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, TimeGridTest,
+                         testing::Values(GridCase{"TauOne", 1, 16},
+                                         GridCase{"TauWhoseSeventeenthTimeStaysIn", 12345, 17},
+                                         GridCase{"NegativeTau", -1, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A laminate, its compliance and elastic strains, and the creep history it gives.
+class CreepHistory {
+ public:
+  CreepHistory(const clt::Laminate& lam, const CreepFractions& creep, const clt::Vector6& loads,
+               Real tau)
+      : lam_(lam), creep_(creep), tau_(tau) {
+    clt::Matrix6 stiffness{};
+    PlyWork work;
+    int status = 0;
+    for (int k = 1; k <= lam.ply_count; ++k) {
+      Matrix3 q_bar;
+      ply_stiffness_bar(status, lam, k, work, q_bar);
+      clt::assemble_ply_unrounded_coupling(
+          q_bar, clt::ply_weights_by_powers(lam.z_bottom(k), lam.z_top(k)), stiffness.data(), 6);
+    }
+    invert_matrix(status, stiffness.data(), 6, 6, compliance_.data());
+    clt::matrix_product(6, 6, 6, 6, 6, 1, compliance_.data(), loads.data(), strains_.data());
+    const CreepModel model{lam_, creep_, compliance_, strains_, tau_};
+    CreepState state;
+    for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
+      int failed = 0;
+      creep_step(status, failed, model, grid.step_length(), state, work);
+      EXPECT_EQ(status, kInverted);
+      times.push_back(grid.t());
+      rows.push_back(state.x);
+    }
+  }
+  const clt::Vector6& strains() const { return strains_; }
+  std::vector<Real> times;
+  std::vector<clt::Vector6> rows;
+
+ private:
+  clt::Laminate lam_;
+  CreepFractions creep_;
+  clt::Matrix6 compliance_{};
+  clt::Vector6 strains_{};
+  Real tau_;
+};
+
+clt::Laminate layup(const clt::MaterialSet& set, std::initializer_list<Real> angles) {
+  clt::Laminate lam;
+  lam.sets[0] = set;
+  lam.set_count = 1;
+  for (Real a : angles) clt::add_ply(lam, 1, a);
+  clt::centre_faces(lam);
+  return lam;
+}
+
+const clt::MaterialSet kCarbon{140e3f, 10e3f, 0.3f, 5e3f, 0.125f};
+
+// One isotropic ply at 0 degrees under Ny: the ply stress stays Ny / h and the step
+// factors multiply to exp(-t / tau), so X2 = c Ny / (E h) (1 - exp(-t / tau)).
+TEST(CreepStep, IsotropicPlyUnderNyFollowsTheClosedForm) {
+  const Real e = 200, nu = 0.25f, h = 0.5f, c = 0.5f, ny = 100, tau = 10;
+  const clt::Laminate lam = layup({e, e, nu, clt::isotropic_shear_modulus(e, nu), h}, {0});
+  const CreepHistory history(lam, CreepFractions{c}, {0, ny, 0, 0, 0, 0}, tau);
+  ASSERT_EQ(history.rows.size(), 16u);
+  const double limit = double(c) * ny / (double(e) * h);
+  for (std::size_t r = 0; r < history.rows.size(); ++r) {
+    const clt::Vector6& x = history.rows[r];
+    const double expected = limit * (1 - std::exp(-double(history.times[r]) / tau));
+    EXPECT_NEAR(x[1], expected, 1e-5 * expected) << "X2 at t = " << history.times[r];
+    for (int i : {0, 2, 3, 4, 5}) {
+      EXPECT_NEAR(x[i], 0, 1e-6 * limit) << "X" << i + 1 << " at t = " << history.times[r];
+    }
+  }
+  // Short times: c Ny / (E h) t / tau; long times: the limit itself.
+  EXPECT_NEAR(history.rows.front()[1], limit * 0.01, 1e-2 * limit * 0.01);
+  EXPECT_NEAR(history.rows.back()[1], limit, 1e-6 * limit);
+}
+
+TEST(CreepStep, NothingCreepsWithACreepFractionOfZero) {
+  const clt::Laminate lam = layup(kCarbon, {0, 45, -30, 90});
+  const CreepHistory history(lam, CreepFractions{0}, {10, -20, 5, 1, 2, -3}, 100);
+  ASSERT_EQ(history.rows.size(), 16u);
+  for (const clt::Vector6& x : history.rows) {
+    for (Real v : x) EXPECT_EQ(v, 0);
+  }
+}
+
+TEST(CreepStep, ZeroDegreePlyUnderNxDoesNotCreep) {
+  // sigma-2 and sigma-12 vanish to within rounding, so the creep stays at rounding level
+  // against the elastic strain (a creep fraction of 1 would double eps-yy otherwise).
+  const clt::Laminate lam = layup(kCarbon, {0});
+  const CreepHistory history(lam, CreepFractions{1}, {100, 0, 0, 0, 0, 0}, 1);
+  const double scale = std::fabs(history.strains()[0]);
+  for (const clt::Vector6& x : history.rows) {
+    for (Real v : x) EXPECT_NEAR(v, 0, 1e-6 * scale);
+  }
+}
+
+TEST(CreepStep, SymmetricLaminateUnderInPlaneLoadsGetsNoCreepCurvature) {
+  const clt::Laminate lam = layup(kCarbon, {0, 45, -45, 90, 90, -45, 45, 0});
+  const CreepHistory history(lam, CreepFractions{0.8f}, {100, 50, 30, 0, 0, 0}, 1);
+  const Real h = lam.z_top(lam.ply_count) - lam.z_bottom(1);
+  const clt::Vector6& last = history.rows.back();
+  const double strain_scale =
+      std::max({std::fabs(last[0]), std::fabs(last[1]), std::fabs(last[2])});
+  ASSERT_GT(strain_scale, 1e-3 * std::fabs(history.strains()[0]));  // it does creep
+  for (const clt::Vector6& x : history.rows) {
+    for (int i : {3, 4, 5}) EXPECT_NEAR(x[i], 0, 1e-5 * strain_scale / h) << "X" << i + 1;
+  }
+}
+
+// The strain transformation equals the three products R (T (R^-1 e)) bit for bit, the
+// sign of a zero included: random strains (zeros of both signs among them) and the
+// T(theta) of random angles.
+TEST(ToMaterialAxes, EqualsTheThreeProducts) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> value(-1e-2f, 1e-2f), angle(-180, 180);
+  std::uniform_int_distribution<int> kind(0, 5);
+  auto component = [&] {
+    switch (kind(random)) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return -0.0f;
+      case 2:
+        return std::ldexp(value(random), -130);  // subnormal
+      default:
+        return value(random);
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    clt::Matrix3 t;
+    clt::stress_transform(angle(random), t);
+    const clt::Vector3 e{component(), component(), component()};
+    const clt::Vector3 expected =
+        clt::product(clt::kR, clt::product(t, clt::product(clt::kRInverse, e)));
+    const clt::Vector3 got = to_material_axes(t, e);
+    for (int j = 0; j < 3; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[j]), std::bit_cast<std::uint32_t>(expected[j]))
+          << i << " component " << j;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace clt
