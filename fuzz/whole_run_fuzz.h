@@ -9,18 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/chunked_input.h"
 #include "plate/console.h"
 
 template <typename Run>
 int fuzz_whole_run(const std::uint8_t* data, std::size_t size, plate::LineBreaks line_breaks,
                    Run run) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
-  plate::Console console(in, out, line_breaks);
+  plate::Console console = fuzz_console(data, size, out, line_breaks);
   try {
     run(console);
   } catch (const plate::InputError&) {
   }
+  console.flush();
   const std::string report = out.str();
   for (const char* bad : {"inf", "nan", "****"}) {
     if (report.find(bad) != std::string::npos) std::abort();
