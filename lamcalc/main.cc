@@ -5,16 +5,13 @@
 
 #include "lamcalc/run_lamcalc.h"
 #include "plate/console.h"
+#include "plate/program_main.h"
 
 int main() {
   plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kInFront);
-  try {
+  return plate::run_program("lamcalc", console, [&] {
     const lamcalc::RunOutcome outcome = lamcalc::run_lamcalc(console);
     if (!outcome.message.empty()) std::fprintf(stderr, "lamcalc: %s\n", outcome.message.c_str());
     return outcome.exit_status;
-  } catch (const plate::InputError& e) {
-    console.flush();
-    std::fprintf(stderr, "lamcalc: %s\n", e.what());
-    return 1;
-  }
+  });
 }

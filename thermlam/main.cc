@@ -2,9 +2,8 @@
 // input and output.
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "plate/console.h"
+#include "plate/program_main.h"
 #include "thermlam/run_thermlam.h"
 
 int main() {
@@ -12,11 +11,6 @@ int main() {
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   plate::Console console(STDIN_FILENO, STDOUT_FILENO, plate::LineBreaks::kWhileLineOpen,
                          shared_line);
-  try {
-    return thermlam::run_thermlam(console);
-  } catch (const plate::InputError& e) {
-    console.flush();
-    std::fprintf(stderr, "thermlam: %s\n", e.what());
-    return 1;
-  }
+  return plate::run_program("thermlam", console,
+                            [&] { return thermlam::run_thermlam(console); });
 }
