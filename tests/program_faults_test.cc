@@ -190,12 +190,15 @@ TEST_P(ProgramFaultsTest, NonBlockingInputIsWaitedFor) {
       },
       [&] {
         close(ends[0]);
+        // A program that gave up early is reported by its status, not by SIGPIPE here.
+        const auto previous = signal(SIGPIPE, SIG_IGN);
         const std::size_t half = deck.size() / 2;
         for (const std::string& part : {deck.substr(0, half), deck.substr(half)}) {
           usleep(200000);
-          ASSERT_EQ(write(ends[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
+          if (write(ends[1], part.data(), part.size()) != static_cast<ssize_t>(part.size())) break;
         }
         close(ends[1]);
+        signal(SIGPIPE, previous);
       });
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(slurp(out), slurp(example(program, ".out")));
