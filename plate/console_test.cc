@@ -1,5 +1,6 @@
 #include "plate/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plate {
@@ -289,6 +291,37 @@ TEST(ConsoleDescriptors, PromptGoesOutBeforeTheReadWaits) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer, output);
   std::fclose(output);
   EXPECT_EQ(std::string(buffer, n), "\r\n first value?\r\n second value?\r\n third value?");
+}
+
+// A non-blocking output that fills up (a pipe whose reader is slow) is waited on: every
+// record arrives, none is dropped.
+TEST(ConsoleDescriptors, FullNonBlockingOutputIsWaitedFor) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+  ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+  std::string expected;
+  std::string received;
+  std::thread reader([&] {
+    usleep(100000);  // the console meets a full pipe first
+    char buffer[1024];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  {
+    Console console(STDIN_FILENO, pipe_ends[1]);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string record = "record " + std::to_string(i);
+      console.write(record);
+      expected += "\r\n" + record;
+    }
+    console.flush();
+  }
+  close(pipe_ends[1]);
+  reader.join();
+  close(pipe_ends[0]);
+  EXPECT_EQ(received, expected);
 }
 
 // A refused reply names its prompt also while the prompt still waits in the output buffer
