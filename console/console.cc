@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr int kIntegerColumns = 11;
+// The input buffer: a value of kMaxReplyLength characters, the carriage return behind it,
+// and room to read more.
+constexpr std::size_t kInputCapacity = 16384;
+static_assert(kInputCapacity > kMaxReplyLength + 2);
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -131,6 +136,74 @@ void OutputBuffer::erase(std::size_t pos) {
   --size_;
 }
 
+namespace {
+
+// Waits until `fd` is ready for `events` (a descriptor in non-blocking mode).
+void wait_for(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::size_t DescriptorInput::read(char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_for(fd_, POLLIN);
+      continue;
+    }
+    throw InputError(std::string("cannot read standard input: ") + std::strerror(errno));
+  }
+}
+
+void DescriptorOutput::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_for(fd_, POLLOUT);
+    } else {
+      throw OutputError(n < 0 ? std::strerror(errno) : "nothing was written");
+    }
+  }
+}
+
+std::size_t StreamInput::read(char* buffer, std::size_t size) {
+  std::streambuf* const source = in_.rdbuf();
+  if (source == nullptr || !in_.good()) return 0;
+  // What the stream holds at once, else one character (which waits for more).
+  std::streamsize ready = source->in_avail();
+  if (ready <= 0) {
+    const auto c = source->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(std::ios::eofbit);
+      return 0;
+    }
+    buffer[0] = std::char_traits<char>::to_char_type(c);
+    return 1;
+  }
+  ready = std::min(ready, static_cast<std::streamsize>(size));
+  return static_cast<std::size_t>(source->sgetn(buffer, ready));
+}
+
+void StreamOutput::write(const char* data, std::size_t size) {
+  if (!out_.write(data, static_cast<std::streamsize>(size))) {
+    throw OutputError("the output stream failed");
+  }
+}
+
+void StreamOutput::flush() {
+  if (!out_.flush()) throw OutputError("the output stream failed");
+}
+
 // Formatted records straight into the output. A record's carriage-control character (its
 // first) takes the place of the line feed of the line break in front of it and is
 // replaced by it at the end; without a line break in front it is removed.
@@ -174,16 +247,29 @@ class Console::RecordSink {
   bool line_break_ = false;
 };
 
-Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
-    : in_(&in), out_(&out), line_breaks_(line_breaks), shared_line_(shared_line) {}
-
-Console::Console(int input_fd, int output_fd, LineBreaks line_breaks, bool shared_line)
-    : input_fd_(input_fd),
-      output_fd_(output_fd),
+Console::Console(std::unique_ptr<ConsoleInput> input, std::unique_ptr<ConsoleOutput> output,
+                 std::size_t hold, LineBreaks line_breaks, bool shared_line)
+    : input_source_(std::move(input)),
+      output_sink_(std::move(output)),
+      hold_(hold),
       line_breaks_(line_breaks),
       shared_line_(shared_line) {}
 
-Console::~Console() { write_out(); }
+Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bool shared_line)
+    : Console(std::make_unique<StreamInput>(in), std::make_unique<StreamOutput>(out), 0,
+              line_breaks, shared_line) {}
+
+Console::Console(int input_fd, int output_fd, LineBreaks line_breaks, bool shared_line)
+    : Console(std::make_unique<DescriptorInput>(input_fd),
+              std::make_unique<DescriptorOutput>(output_fd), kDescriptorHold, line_breaks,
+              shared_line) {}
+
+Console::~Console() {
+  try {
+    write_out();
+  } catch (...) {  // a failure here is for flush and close to report
+  }
+}
 
 std::string Console::last_prompt() const {
   if (last_record_length_ > 0) {
@@ -201,65 +287,54 @@ void Console::clear_output() {
   output_.clear();
 }
 
-void Console::hand_on() {
-  if (out_) {
-    out_->write(output_.view().data(), static_cast<std::streamsize>(output_.size()));
-    clear_output();
-  } else if (output_.size() > 65536) {
-    write_out();
-  }
-}
-
 void Console::write_out() {
-  if (out_) {
-    hand_on();
-    out_->flush();
-  } else {
-    std::size_t done = 0;
-    while (done < output_.size()) {
-      const ssize_t n = ::write(output_fd_, output_.view().data() + done, output_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // output closed: the rest is lost, as with a stream
-      done += static_cast<std::size_t>(n);
+  if (output_error_.empty()) {
+    try {
+      if (output_.size() > 0) output_sink_->write(output_.view().data(), output_.size());
+      output_sink_->flush();
+    } catch (const OutputError& e) {
+      output_error_ = e.what();
     }
   }
   clear_output();
+  if (!output_error_.empty()) throw OutputError(output_error_);
 }
 
-bool Console::next_line(std::string_view& line) {
-  if (in_) {
-    if (!std::getline(*in_, stream_line_)) return false;
-    line = stream_line_;
-    return true;
+bool Console::refill() {
+  if (input_ended_) return false;
+  write_out();
+  if (!input_) input_ = std::make_unique_for_overwrite<char[]>(kInputCapacity);
+  char* const data = input_.get();
+  std::copy(data + input_next_, data + input_end_, data);
+  input_end_ -= input_next_;
+  input_next_ = 0;
+  const std::size_t n = input_source_->read(data + input_end_, kInputCapacity - input_end_);
+  if (n == 0) {
+    input_ended_ = true;
+    return false;
   }
+  input_end_ += n;
+  return true;
+}
+
+int Console::peek_more(std::size_t ahead) {
+  while (input_next_ + ahead >= input_end_) {
+    if (!refill()) return -1;
+  }
+  return static_cast<unsigned char>(input_[input_next_ + ahead]);
+}
+
+void Console::skip_line() {
   while (true) {
-    // A reply line is short: a plain loop finds its end sooner than a library search.
-    const char* const data = input_.data();
-    std::size_t end = input_next_;
-    while (end < input_.size() && data[end] != '\n') ++end;
-    if (end < input_.size()) {
-      line = std::string_view(input_).substr(input_next_, end - input_next_);
-      input_next_ = end + 1;
-      return true;
+    const char* const data = input_.get();
+    const void* const line_feed =
+        std::memchr(data + input_next_, '\n', input_end_ - input_next_);
+    if (line_feed != nullptr) {
+      input_next_ = static_cast<std::size_t>(static_cast<const char*>(line_feed) - data) + 1;
+      return;
     }
-    if (input_ended_) {
-      if (input_next_ == input_.size()) return false;
-      line = std::string_view(input_).substr(input_next_);  // a last line without line feed
-      input_next_ = input_.size();
-      return true;
-    }
-    // Only now does the run wait for input: what it wrote goes out first.
-    write_out();
-    input_.erase(0, input_next_);
-    input_next_ = 0;
-    const std::size_t kept = input_.size();
-    input_.resize(kept + 4096);
-    ssize_t n;
-    do {
-      n = ::read(input_fd_, input_.data() + kept, 4096);
-    } while (n < 0 && errno == EINTR);
-    input_.resize(kept + static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n <= 0) input_ended_ = true;
+    input_next_ = input_end_;
+    if (!refill()) return;
   }
 }
 
@@ -312,87 +387,97 @@ void Console::write(std::initializer_list<FreeItem> items) {
 void Console::write_empty() { emit({}); }
 
 void Console::write(const Format& format, std::initializer_list<FormatValue> values) {
-  // The records are handed on together at the end, so that a write refused on the way
-  // (values that do not fit the format) is taken back whole.
-  const std::size_t size = output_.size();
-  const bool line_open = line_open_;
-  const std::size_t last_start = last_record_start_, last_length = last_record_length_;
-  try {
-    RecordSink sink(*this, format);
-    render_format(format, values, sink);
-    sink.end();
-  } catch (...) {
-    output_.truncate(size);
-    line_open_ = line_open;
-    last_record_start_ = last_start;
-    last_record_length_ = last_length;
-    throw;
-  }
+  RecordSink sink(*this, format);
+  render_format(format, values, sink);
+  sink.end();
   hand_on();
 }
 
-std::string_view Console::read_token(const char* expected) {
+void Console::begin_read() {
   if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
     output_.append(kLineBreak);
+    hand_on();
   }
-  if (in_) {
-    write_out();
-  } else if (std::string_view token; quick_token(token)) {
-    if (shared_line_) line_open_ = false;
-    return token;
-  }
-  std::string_view line;
-  while (true) {
-    if (!next_line(line)) {
-      throw InputError("end of input while waiting for " + std::string(expected) + " (prompt \"" +
-                       last_prompt() + "\")");
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::size_t first = 0;
-    while (first < line.size() && is_blank(line[first])) ++first;
-    if (first == line.size()) continue;  // a reply line with no value is skipped
-    if (shared_line_) line_open_ = false;
-    std::size_t end = first;
-    while (end < line.size() && !is_blank(line[end]) && line[end] != ',' && line[end] != '/') {
-      ++end;
-    }
-    return line.substr(first, end - first);
+  if (skip_line_) {
+    skip_line_ = false;
+    skip_line();
   }
 }
 
-bool Console::quick_token(std::string_view& token) {
-  const char* const data = input_.data();
-  const std::size_t size = input_.size();
+void Console::refuse_long_reply(std::string_view reply) {
+  throw InputError("reply " + quoted(reply) + " to \"" + last_prompt() + "\" is longer than " +
+                   std::to_string(kMaxReplyLength) + " characters");
+}
+
+std::string_view Console::read_token(const char* expected) {
+  begin_read();
+  // The first character of a reply line with a value: blanks and lines with no value
+  // (a carriage return that ends its line included) are passed over.
   while (true) {
-    std::size_t first = input_next_;
-    while (first < size && is_blank(data[first])) ++first;
-    std::size_t end = first;
-    while (end < size && !is_blank(data[end]) && data[end] != ',' && data[end] != '/' &&
-           data[end] != '\n' && data[end] != '\r') {
-      ++end;
+    const int c = peek(0);
+    if (c < 0) {
+      throw InputError("end of input while waiting for " + std::string(expected) +
+                       " (prompt \"" + last_prompt() + "\")");
     }
-    // A carriage return other than the line's last character is left to read_token.
-    if (end < size && data[end] == '\r' && (end + 1 == size || data[end + 1] != '\n')) return false;
-    std::size_t line_end = end;
-    while (line_end < size && data[line_end] != '\n') ++line_end;
-    if (line_end == size) return false;  // the line is not all here
-    input_next_ = line_end + 1;
-    // A reply line with no value is skipped.
-    if (first == end && (data[end] == '\n' || data[end] == '\r')) continue;
-    token = std::string_view(data + first, end - first);
-    return true;
+    if (is_blank(static_cast<char>(c)) || c == '\n') {
+      ++input_next_;
+      continue;
+    }
+    if (c == '\r') {
+      const int next = peek(1);
+      if (next < 0 || next == '\n') {
+        ++input_next_;
+        continue;
+      }
+    }
+    break;
   }
+  // The value ends at a blank, comma, slash or the end of its line (a carriage return
+  // just before it included).
+  std::size_t length = 0;
+  while (true) {
+    const int c = peek(length);
+    if (c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n') break;
+    if (c == '\r') {
+      const int next = peek(length + 1);
+      if (next < 0 || next == '\n') break;
+    }
+    if (++length > kMaxReplyLength) {
+      refuse_long_reply(std::string_view(input_.get() + input_next_, length));
+    }
+  }
+  const std::string_view token(input_.get() + input_next_, length);
+  input_next_ += length;
+  skip_line_ = true;
+  if (shared_line_) line_open_ = false;
+  return token;
 }
 
 bool Console::read_line(std::string& line) {
-  if (line_breaks_ == LineBreaks::kWhileLineOpen && shared_line_ && line_open_) {
-    output_.append(kLineBreak);
+  begin_read();
+  line.clear();
+  bool any = false;
+  while (true) {
+    if (input_next_ == input_end_ && !refill()) {
+      if (!any) return false;
+      break;
+    }
+    any = true;
+    const char* const data = input_.get();
+    const void* const found = std::memchr(data + input_next_, '\n', input_end_ - input_next_);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : input_end_;
+    // One character beyond the limit may be the carriage return that is dropped.
+    if (line.size() + (end - input_next_) > kMaxReplyLength + 1) {
+      line.append(data + input_next_, std::min<std::size_t>(end - input_next_, 64));
+      refuse_long_reply(line);
+    }
+    line.append(data + input_next_, end - input_next_);
+    input_next_ = found ? end + 1 : end;
+    if (found) break;
   }
-  if (in_) write_out();
-  std::string_view text;
-  if (!next_line(text)) return false;
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  line.assign(text);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxReplyLength) refuse_long_reply(line);
   if (shared_line_) line_open_ = false;
   return true;
 }

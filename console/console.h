@@ -24,8 +24,83 @@
 
 namespace console {
 
-using clt::InputError;  // an unreadable reply or the end of input
+using clt::InputError;  // an unreadable reply, the end of input or a failed read
 using clt::Real;
+
+// The report cannot be written (a full device, a closed output, a file-size limit): the
+// run ends. Its text is the reason, as strerror gives it.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The longest reply value (or reply line read as text) the console takes, in characters:
+// a longer one is refused as unreadable, so that a read holds a bounded amount of input
+// however long its line.
+inline constexpr std::size_t kMaxReplyLength = 4096;
+
+// Where the console's input comes from: the console keeps its own buffer and asks for
+// more only when it has used up what it holds.
+class ConsoleInput {
+ public:
+  virtual ~ConsoleInput() = default;
+  // Up to `size` (> 0) bytes into `buffer`; returns their count, 0 at the end of input.
+  // Waits for input that is not there yet. Throws InputError naming the reason when the
+  // input cannot be read.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// Where the console's output goes: the console keeps its own buffer and hands it on
+// when a read is about to wait for input, when much is buffered, and at flush and close.
+class ConsoleOutput {
+ public:
+  virtual ~ConsoleOutput() = default;
+  // Writes all `size` bytes or throws OutputError.
+  virtual void write(const char* data, std::size_t size) = 0;
+  // Passes on what the output itself holds back, if anything. Throws OutputError.
+  virtual void flush() {}
+};
+
+// Input and output through file descriptors, as the programs have them: reads and writes
+// interrupted by a signal are retried, a partial write goes on with the rest, and a
+// descriptor in non-blocking mode is waited on (poll) rather than given up.
+class DescriptorInput : public ConsoleInput {
+ public:
+  explicit DescriptorInput(int fd) : fd_(fd) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+class DescriptorOutput : public ConsoleOutput {
+ public:
+  explicit DescriptorOutput(int fd) : fd_(fd) {}
+  void write(const char* data, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// Input and output through C++ streams (string streams in tests and fuzz targets).
+class StreamInput : public ConsoleInput {
+ public:
+  explicit StreamInput(std::istream& in) : in_(in) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  std::istream& in_;
+};
+
+class StreamOutput : public ConsoleOutput {
+ public:
+  explicit StreamOutput(std::ostream& out) : out_(out) {}
+  void write(const char* data, std::size_t size) override;
+  void flush() override;
+
+ private:
+  std::ostream& out_;
+};
 
 // Where line breaks go.
 enum class LineBreaks {
@@ -68,7 +143,6 @@ class OutputBuffer {
   char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
-  void truncate(std::size_t size) { size_ = size; }
 
  private:
   void grow(std::size_t n);
@@ -78,16 +152,28 @@ class OutputBuffer {
   std::size_t capacity_ = 0;
 };
 
+// The console: one buffer of output and one of input between the records and replies
+// and the outside, whatever the outside is (ConsoleInput, ConsoleOutput).
 class Console {
  public:
+  // Output held back before it is handed on (a read that waits, flush and close hand it
+  // on anyway). The programs hold much, so that a run makes few system calls; a console
+  // on streams hands on every record at once, so the stream shows it straight away.
+  static constexpr std::size_t kDescriptorHold = 65536;
+
+  Console(std::unique_ptr<ConsoleInput> input, std::unique_ptr<ConsoleOutput> output,
+          std::size_t hold, LineBreaks line_breaks = LineBreaks::kInFront,
+          bool shared_line = false);
+  // On streams, handing on every record.
   Console(std::istream& in, std::ostream& out, LineBreaks line_breaks = LineBreaks::kInFront,
           bool shared_line = false);
-  // The programs' console: input and output through file descriptors (standard input and
-  // output) with the console's own buffers, since setting up the C++ standard streams
-  // would cost more than a whole run. Output is written out before a read waits for input
-  // and by flush, close and the destructor.
+  // The programs' console: standard input and output as file descriptors, with the
+  // console's own buffers, since setting up the C++ standard streams would cost more than
+  // a whole run.
   Console(int input_fd, int output_fd, LineBreaks line_breaks = LineBreaks::kInFront,
           bool shared_line = false);
+  // Hands on what is left, quietly: a run that wants to know whether its report was
+  // written calls flush or close first.
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -97,24 +183,30 @@ class Console {
   void write(std::initializer_list<FreeItem> items);
   // Empty write: one record with only the carriage-control blank.
   void write_empty();
-  // Formatted write: the records of `format` filled with `values` in order.
+  // Formatted write: the records of `format` filled with `values` in order. Values that
+  // do not match the format's items are a programming error (std::logic_error, the
+  // output left as far as it got).
   void write(const Format& format, std::initializer_list<FormatValue> values = {});
 
   // Free-form reads. Blank reply lines are skipped; the value ends at a blank, comma or
-  // slash and the rest of its line is ignored. Throw InputError naming the prompt for
-  // the end of input or a reply that is not a number of the requested type.
+  // slash and the rest of its line is ignored (passed over, never stored). Throw
+  // InputError naming the prompt for the end of input, a failed read, or a reply that is
+  // not a number of the requested type (a value longer than kMaxReplyLength included).
   Real read_real();
   int read_int();
   // Reads the next reply line as it stands (blank lines are not skipped; a trailing
   // carriage return is dropped), for a reply that is text rather than a number. Returns
-  // false at the end of input.
+  // false at the end of input; throws InputError for a line longer than kMaxReplyLength.
   bool read_line(std::string& line);
 
   // The end of a run: the line break that ends the last line, "Stop - Program
   // terminated." and a line break.
   void stop();
-  // Closing the console at the end of a run ends the open line.
+  // Closing the console at the end of a run ends the open line and hands the output on.
   void close();
+  // Hands the output on. Every write that hands output on throws OutputError when the
+  // output refuses it; the output is lost from then on and every later attempt throws
+  // again.
   void flush();
 
   // The text of the last non-empty record written, without surrounding blanks: the
@@ -131,34 +223,50 @@ class Console {
   void mark_record(std::size_t start);  // finish_record without handing the output on
   bool line_break_due() const { return line_breaks_ == LineBreaks::kInFront || line_open_; }
   void line_break_if_open();
+  // Before a read: the line break of a shared line, and the rest of the last value's line
+  // passed over.
+  void begin_read();
   // A reply that read_real cannot convert on its own, by the standard library.
   Real convert_real(std::string_view token);
-  // The next reply's value taken straight from the input buffer while its whole line is
-  // there and ends plainly; false leaves it to read_token.
-  bool quick_token(std::string_view& token);
   // The next reply's value, valid until the next read.
   std::string_view read_token(const char* expected);
-  // The next input line without its line feed, valid until the next read; false at the
-  // end of input.
-  bool next_line(std::string_view& line);
-  // A stream gets each record at once; a descriptor when a read waits, at flush, close and
-  // destruction, or when much is buffered.
-  void hand_on();
+  // The input byte `ahead` places after input_next_, reading more when the buffer ends
+  // there; -1 at the end of input.
+  int peek(std::size_t ahead) {
+    if (input_next_ + ahead < input_end_) {
+      return static_cast<unsigned char>(input_[input_next_ + ahead]);
+    }
+    return peek_more(ahead);
+  }
+  int peek_more(std::size_t ahead);
+  // Moves the input from input_next_ on to the buffer's front and reads more behind it,
+  // after handing the output on (the run waits for input only now); false at the end of
+  // input.
+  bool refill();
+  // Passes over the input up to and including the next line feed.
+  void skip_line();
+  [[noreturn]] void refuse_long_reply(std::string_view reply);
+  // Hands the output on when more than hold_ is buffered.
+  void hand_on() {
+    if (output_.size() > hold_) write_out();
+  }
   void write_out();
   void clear_output();
 
-  std::istream* in_ = nullptr;   // or input_fd_
-  std::ostream* out_ = nullptr;  // or output_fd_
-  int input_fd_ = -1;
-  int output_fd_ = -1;
+  std::unique_ptr<ConsoleInput> input_source_;
+  std::unique_ptr<ConsoleOutput> output_sink_;
+  std::size_t hold_;
   LineBreaks line_breaks_;
   bool shared_line_;
   bool line_open_ = false;
-  OutputBuffer output_;  // written, not yet handed on
-  std::string input_;    // read from input_fd_, from input_next_ on not yet used
+  OutputBuffer output_;     // written, not yet handed on
+  std::string output_error_;  // why the output refused, once it has
+  // Input read and not yet used: input_[input_next_, input_end_).
+  std::unique_ptr<char[]> input_;
   std::size_t input_next_ = 0;
-  std::string stream_line_;  // the line last read from in_
+  std::size_t input_end_ = 0;
   bool input_ended_ = false;
+  bool skip_line_ = false;  // the rest of the last value's line is still to be passed over
   // The last non-empty record: in output_ at last_record_start_ while last_record_length_
   // is not 0, otherwise in last_record_.
   std::string last_record_;

@@ -1,19 +1,23 @@
 #include "console/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace console {
@@ -28,17 +32,14 @@ struct Session {
   Console console;
 };
 
-// A formatted write whose values do not fit its format is refused before it writes
-// anything: the output goes on as if it had not been asked.
-TEST(ConsoleOutput, RefusedFormattedWriteWritesNothing) {
+// A formatted write whose values do not match its format is a programming error, never
+// a refused run: a logic error, which no program's main takes for a message.
+TEST(ConsoleOutput, MismatchedFormattedWriteIsALogicError) {
   const Format two_records("(' a',I5,/,' b',I5)");
   for (auto values :
        {std::initializer_list<FormatValue>{1, 2.5f}, std::initializer_list<FormatValue>{1, 2, 3}}) {
     Session s("");
-    s.console.write("first");
-    EXPECT_THROW(s.console.write(two_records, values), std::invalid_argument);
-    s.console.write("next");
-    EXPECT_EQ(s.out.str(), "\r\nfirst\r\nnext");
+    EXPECT_THROW(s.console.write(two_records, values), std::logic_error);
   }
 }
 
@@ -292,6 +293,37 @@ TEST(ConsoleDescriptors, PromptGoesOutBeforeTheReadWaits) {
   EXPECT_EQ(std::string(buffer, n), "\r\n first value?\r\n second value?\r\n third value?");
 }
 
+// A non-blocking output that fills up (a pipe whose reader is slow) is waited on: every
+// record arrives, none is dropped.
+TEST(ConsoleDescriptors, FullNonBlockingOutputIsWaitedFor) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+  ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+  std::string expected;
+  std::string received;
+  std::thread reader([&] {
+    usleep(100000);  // the console meets a full pipe first
+    char buffer[1024];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  {
+    Console console(STDIN_FILENO, pipe_ends[1]);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string record = "record " + std::to_string(i);
+      console.write(record);
+      expected += "\r\n" + record;
+    }
+    console.flush();
+  }
+  close(pipe_ends[1]);
+  reader.join();
+  close(pipe_ends[0]);
+  EXPECT_EQ(received, expected);
+}
+
 // A refused reply names its prompt also while the prompt still waits in the output buffer
 // (the reply was already read in with an earlier one).
 TEST(ConsoleDescriptors, RefusalNamesAPromptStillBuffered) {
@@ -320,6 +352,29 @@ TEST(ConsoleDescriptors, RefusalNamesAPromptStillBuffered) {
   std::fclose(output);
 }
 
+// An input handed over in pieces of 1 to 13 bytes, so that values and lines straddle the
+// refills of the console's buffer.
+class ChunkedInput : public ConsoleInput {
+ public:
+  explicit ChunkedInput(std::string data) : data_(std::move(data)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, data_.size() - next_, std::size_t{1} + calls_++ % 13});
+    std::copy_n(data_.data() + next_, n, buffer);
+    next_ += n;
+    return n;
+  }
+
+ private:
+  std::string data_;
+  std::size_t next_ = 0;
+  std::size_t calls_ = 0;
+};
+
+Console chunked_console(const std::string& input, std::ostream& out) {
+  return Console(std::make_unique<ChunkedInput>(input), std::make_unique<StreamOutput>(out),
+                 Console::kDescriptorHold);
+}
+
 // What a sequence of reads makes of an input: each value or line, or the refusal that
 // ends it.
 std::vector<std::string> read_all(Console& console) {
@@ -342,8 +397,8 @@ std::vector<std::string> read_all(Console& console) {
   return seen;
 }
 
-// Reading from a descriptor, which takes a reply straight from its buffer when it can,
-// reads what reading from a stream reads: random inputs of values, blanks, tabs, commas,
+// Reading from a descriptor, or from input handed over in small pieces, reads what reading
+// from a stream at once reads: random inputs of values, blanks, tabs, commas,
 // slashes, carriage returns and line ends (a last line without one too), and inputs
 // longer than the descriptor's buffer, so that lines straddle its refills.
 TEST(ConsoleDescriptors, ReadWhatAStreamReads) {
@@ -374,9 +429,73 @@ TEST(ConsoleDescriptors, ReadWhatAStreamReads) {
       Console console(fileno(file), fileno(output));
       ASSERT_EQ(read_all(console), expected) << testing::PrintToString(input);
     }
+    std::ostringstream ignored;
+    Console chunked = chunked_console(input, ignored);
+    ASSERT_EQ(read_all(chunked), expected) << "in pieces: " << testing::PrintToString(input);
     std::fclose(file);
     std::fclose(output);
   }
+}
+
+// "1 " and a note of 16 MiB, then "2": made up as it is read, never held whole.
+class LongNote : public ConsoleInput {
+ public:
+  std::size_t read(char* buffer, std::size_t size) override {
+    low = std::min(low, reinterpret_cast<std::uintptr_t>(buffer));
+    high = std::max(high, reinterpret_cast<std::uintptr_t>(buffer + size));
+    std::size_t n = 0;
+    for (; n < size && delivered < kLength; ++n, ++delivered) buffer[n] = at(delivered);
+    return n;
+  }
+  static char at(std::size_t i) {
+    if (i == 0) return '1';
+    if (i == kLength - 3 || i == kLength - 1) return '\n';
+    if (i == kLength - 2) return '2';
+    return static_cast<char>(' ' + (i - 1) % 90);  // no line feed
+  }
+  static constexpr std::size_t kLength = std::size_t{16} << 20;
+  std::size_t delivered = 0;
+  std::uintptr_t low = UINTPTR_MAX, high = 0;
+};
+
+// A long note after a value is passed over, not stored: the console reads the whole
+// input once, into one region of bounded size, and the next read finds the next line.
+TEST(ConsoleInput, LongNoteAfterAValueIsPassedOverNotStored) {
+  auto input = std::make_unique<LongNote>();
+  const LongNote& note = *input;
+  std::ostringstream out;
+  Console console(std::move(input), std::make_unique<StreamOutput>(out), 0);
+  EXPECT_EQ(console.read_real(), 1.0f);
+  EXPECT_EQ(console.read_int(), 2);
+  EXPECT_EQ(note.delivered, LongNote::kLength);
+  EXPECT_LE(note.high - note.low, std::size_t{1} << 16) << "the input buffer grew with the line";
+}
+
+// A value, or a reply line read as text, may be kMaxReplyLength characters long; one
+// character more is refused as unreadable, naming the limit.
+TEST(ConsoleInput, RepliesBeyondTheLengthLimitAreRefused) {
+  const std::string longest = std::string(kMaxReplyLength - 1, '0') + "5";
+  for (const char* blanks : {"", "   "}) {
+    std::ostringstream out;
+    Console console = chunked_console(std::string(blanks) + longest + " note\n" + longest + "\r\n" + blanks +
+                                          "0" + longest + "\n",
+                                      out);
+    EXPECT_EQ(console.read_real(), 5.0f);
+    std::string line;
+    ASSERT_TRUE(console.read_line(line));
+    EXPECT_EQ(line, longest);
+    try {
+      console.read_int();
+      ADD_FAILURE() << "accepted a value of " << kMaxReplyLength + 1 << " characters";
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("longer than 4096 characters"), std::string::npos)
+          << e.what();
+    }
+  }
+  std::ostringstream out;
+  Console console = chunked_console("x" + longest + "\r\n", out);
+  std::string line;
+  EXPECT_THROW(console.read_line(line), InputError);
 }
 
 }  // namespace

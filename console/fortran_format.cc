@@ -106,7 +106,9 @@ void bad_format(std::string_view text, const char* why) {
   throw std::invalid_argument("format " + std::string(text) + ": " + why);
 }
 
-void mismatched_value(const char* why) { throw std::invalid_argument(why); }
+void mismatched_value(const char* why) {
+  throw std::logic_error(std::string("formatted write: ") + why);
+}
 
 namespace {
 

@@ -192,9 +192,9 @@ std::string render_exponent(Real value, int width, int digits, char letter = 'E'
 // carriage-control character, into `sink`: `sink.room(n)` returns where the next n
 // characters of the current record go, `sink.wrote(n)` takes them, and
 // `sink.next_record()` ends the current record and begins the next (the first record is
-// begun before the call and the last is ended by the caller). Throws
-// std::invalid_argument when a value does not match its item's kind or values are left
-// over.
+// begun before the call and the last is ended by the caller). A value that does not
+// match its item's kind, or values left over, are a programming error: std::logic_error,
+// with the records rendered so far left in the sink.
 template <class Sink>
 void render_format(const Format& format, std::initializer_list<FormatValue> values, Sink& sink);
 
@@ -202,6 +202,7 @@ void render_format(const Format& format, std::initializer_list<FormatValue> valu
 std::vector<std::string> render_records(const Format& format,
                                         std::initializer_list<FormatValue> values);
 
+// Throws std::logic_error: the caller's values do not match the format.
 [[noreturn]] void mismatched_value(const char* why);
 
 template <class Sink>

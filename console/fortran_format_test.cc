@@ -195,9 +195,9 @@ TEST(Format, RejectsMalformedTextsAndMismatchedValues) {
   EXPECT_THROW(Format("('open)"), std::invalid_argument);
   EXPECT_THROW(Format("(E12)"), std::invalid_argument);
   EXPECT_THROW(Format("(F8.2)"), std::invalid_argument);
-  EXPECT_THROW(render_records(Format("(I2)"), {1.0f}), std::invalid_argument);
-  EXPECT_THROW(render_records(Format("(E12.4)"), {1}), std::invalid_argument);
-  EXPECT_THROW(render_records(Format("(I2)"), {1, 2}), std::invalid_argument);
+  EXPECT_THROW(render_records(Format("(I2)"), {1.0f}), std::logic_error);
+  EXPECT_THROW(render_records(Format("(E12.4)"), {1}), std::logic_error);
+  EXPECT_THROW(render_records(Format("(I2)"), {1, 2}), std::logic_error);
 }
 
 }  // namespace

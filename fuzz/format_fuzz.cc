@@ -32,13 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (columns > (1u << 20)) return 0;
     // One write renders at most the format's size bound, two characters per record
-    // included (the console reserves that much before it renders).
-    for (const auto& records : {console::render_records(format, {value, value, value}),
-                                console::render_records(format, {integer})}) {
-      std::size_t rendered = 0;
-      for (const std::string& record : records) rendered += record.size() + 2;
-      if (rendered > format.size_bound()) std::abort();
-    }
+    // included (the console reserves that much before it renders). Values that do not
+    // match the format are a programming error (std::logic_error), not a state to check.
+    auto check = [&](std::initializer_list<console::FormatValue> values) {
+      try {
+        std::size_t rendered = 0;
+        for (const std::string& record : console::render_records(format, values)) {
+          rendered += record.size() + 2;
+        }
+        if (rendered > format.size_bound()) std::abort();
+      } catch (const std::logic_error&) {
+      }
+    };
+    check({value, value, value});
+    check({integer});
   } catch (const std::invalid_argument&) {
   }
   return 0;

@@ -6,14 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/chunked_input.h"
 #include "console/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
   for (int kind = 0; kind < 2; ++kind) {
-    std::istringstream in(input);
     std::ostringstream out;
-    console::Console console(in, out);
+    console::Console console = fuzz_console(data, size, out, console::LineBreaks::kInFront);
     try {
       for (int i = 0; i < 64; ++i) {
         if (kind == 0) {

@@ -9,18 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/chunked_input.h"
 #include "console/console.h"
 
 template <typename Run>
 int fuzz_whole_run(const std::uint8_t* data, std::size_t size, console::LineBreaks line_breaks,
                    Run run) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
-  console::Console console(in, out, line_breaks);
+  console::Console console = fuzz_console(data, size, out, line_breaks);
   try {
     run(console);
   } catch (const clt::InputError&) {
   }
+  console.flush();
   const std::string report = out.str();
   for (const char* bad : {"inf", "nan", "****"}) {
     if (report.find(bad) != std::string::npos) std::abort();

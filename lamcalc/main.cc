@@ -4,17 +4,14 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/program_main.h"
 #include "lamcalc/run_lamcalc.h"
 
 int main() {
   console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kInFront);
-  try {
+  return console::run_program("lamcalc", console, [&] {
     const lamcalc::RunOutcome outcome = lamcalc::run_lamcalc(console);
     if (!outcome.message.empty()) std::fprintf(stderr, "lamcalc: %s\n", outcome.message.c_str());
     return outcome.exit_status;
-  } catch (const clt::InputError& e) {
-    console.flush();
-    std::fprintf(stderr, "lamcalc: %s\n", e.what());
-    return 1;
-  }
+  });
 }

@@ -2,9 +2,8 @@
 // input and output.
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "console/console.h"
+#include "console/program_main.h"
 #include "thermlam/run_thermlam.h"
 
 int main() {
@@ -12,11 +11,5 @@ int main() {
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kWhileLineOpen,
                            shared_line);
-  try {
-    return thermlam::run_thermlam(console);
-  } catch (const clt::InputError& e) {
-    console.flush();
-    std::fprintf(stderr, "thermlam: %s\n", e.what());
-    return 1;
-  }
+  return console::run_program("thermlam", console, [&] { return thermlam::run_thermlam(console); });
 }
