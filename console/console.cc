@@ -198,6 +198,8 @@ void Console::clear_output() {
     last_record_.assign(output_.view().substr(last_record_start_, last_record_length_));
     last_record_length_ = 0;
   }
+  handed_on_ += output_.size();
+  if (output_.size() > 0) last_handed_on_ = output_.view().back();
   output_.clear();
 }
 
@@ -356,6 +358,7 @@ std::string_view Console::read_token(const char* expected) {
     while (end < line.size() && !is_blank(line[end]) && line[end] != ',' && line[end] != '/') {
       ++end;
     }
+    took_reply(line, first, end);
     return line.substr(first, end - first);
   }
 }
@@ -380,6 +383,7 @@ bool Console::quick_token(std::string_view& token) {
     // A reply line with no value is skipped.
     if (first == end && (data[end] == '\n' || data[end] == '\r')) continue;
     token = std::string_view(data + first, end - first);
+    took_reply(std::string_view(data + first, line_end - first), 0, end - first);
     return true;
   }
 }
@@ -393,6 +397,7 @@ bool Console::read_line(std::string& line) {
   if (!next_line(text)) return false;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   line.assign(text);
+  took_reply({}, 0, 0);
   if (shared_line_) line_open_ = false;
   return true;
 }

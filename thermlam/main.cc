@@ -2,8 +2,6 @@
 // input and output.
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "console/console.h"
 #include "thermlam/run_thermlam.h"
 
@@ -12,11 +10,12 @@ int main() {
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kWhileLineOpen,
                            shared_line);
+  console.set_interactive(isatty(STDIN_FILENO) == 1);
+  console.set_messages("thermlam", STDERR_FILENO);
   try {
     return thermlam::run_thermlam(console);
   } catch (const clt::InputError& e) {
-    console.flush();
-    std::fprintf(stderr, "thermlam: %s\n", e.what());
+    console.message(e.what());
     return 1;
   }
 }
