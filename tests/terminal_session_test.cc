@@ -366,6 +366,24 @@ TEST_P(TerminalEndTest, CtrlDEndsTheRunWithTheMessageBelowThePrompt) {
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalEndTest, testing::ValuesIn(kPrograms),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// viscolam's pause says on a line of its own what the next line typed does.
+TEST(TerminalPause, SaysThatTheNextLineIsRunAsAShellCommand) {
+  Terminal t(VISCOLAM_BINARY);
+  t.answer("Enter modulus in fiber direction (-1 to stop): ", "-1");
+  t.answer("enter material set number for ply number  1: ", "-1");
+  const std::string said =
+      "viscolam: the next line you type is run as a shell command (an empty line runs "
+      "nothing), and then the run ends";
+  t.answer(said, "");
+  EXPECT_EQ(t.finish(), 1);
+  const std::vector<std::string> screen = t.screen();
+  std::size_t line = 0;
+  while (line < screen.size() && screen[line] != said) ++line;
+  ASSERT_LT(line, screen.size());
+  ASSERT_GT(line, 0u);
+  EXPECT_EQ(screen[line - 1], "Singular matrix.");
+}
+
 // From a deck a thousands separator or a decimal comma is taken as the reply's rule
 // reads it, with a warning that names the reply and the value taken; the report and the
 // status are those of the value taken.
