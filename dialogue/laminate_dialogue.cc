@@ -137,7 +137,7 @@ void capitalised_material_dialogue(Console& console, Laminate& laminate, int cap
 
 bool read_ply(Console& console, Laminate& laminate, int capacity) {
   const int number = laminate.ply_count + 1;
-  console.write_empty();
+  console.write_empty();  // before the prompt, once: a mistake asks the prompt alone
   const int set = ask_int(console, Prompt(kPlyPrompt, number), [&](int value) {
     if (value < 0) return;
     check_ply_capacity(number, capacity);
