@@ -2,6 +2,7 @@
 # compares standard output byte for byte with NAME.out beside it. A deck with a
 # NAME.status file expects that exit status (a bad-input run) and a message on
 # standard error that starts with the program's name; otherwise the status must be 0.
+# Warnings ("PROGRAM: warning: ...", a line each) may stand on standard error in any run.
 get_filename_component(dir ${DECK} DIRECTORY)
 get_filename_component(name ${DECK} NAME_WE)
 get_filename_component(program_name ${PROGRAM} NAME)
@@ -13,6 +14,9 @@ execute_process(COMMAND ${PROGRAM}
                 OUTPUT_FILE ${ACTUAL}
                 ERROR_VARIABLE err
                 RESULT_VARIABLE status)
+
+string(REGEX REPLACE "(^|\n)${program_name}: warning: [^\n]*" "" err "${err}")
+string(REGEX REPLACE "^\n+" "" err "${err}")
 
 set(expected_status 0)
 if(EXISTS ${status_file})

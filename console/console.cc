@@ -262,7 +262,10 @@ Console::Console(std::istream& in, std::ostream& out, LineBreaks line_breaks, bo
 Console::Console(int input_fd, int output_fd, LineBreaks line_breaks, bool shared_line)
     : Console(std::make_unique<DescriptorInput>(input_fd),
               std::make_unique<DescriptorOutput>(output_fd), kDescriptorHold, line_breaks,
-              shared_line) {}
+              shared_line) {
+  input_fd_ = input_fd;
+  output_fd_ = output_fd;
+}
 
 Console::~Console() {
   try {
@@ -284,6 +287,8 @@ void Console::clear_output() {
     last_record_.assign(output_.view().substr(last_record_start_, last_record_length_));
     last_record_length_ = 0;
   }
+  handed_on_ += output_.size();
+  if (output_.size() > 0) last_handed_on_ = output_.view().back();
   output_.clear();
 }
 
@@ -446,6 +451,7 @@ std::string_view Console::read_token(const char* expected) {
       refuse_long_reply(std::string_view(input_.get() + input_next_, length));
     }
   }
+  took_reply(length);
   const std::string_view token(input_.get() + input_next_, length);
   input_next_ += length;
   skip_line_ = true;
@@ -478,6 +484,8 @@ bool Console::read_line(std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxReplyLength) refuse_long_reply(line);
+  if (interactive_) line_closed_at_ = handed_on_ + output_.size();
+  misread_length_ = 0;
   if (shared_line_) line_open_ = false;
   return true;
 }

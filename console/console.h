@@ -8,6 +8,7 @@
 #define CONSOLE_CONSOLE_H_
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <istream>
@@ -213,6 +214,30 @@ class Console {
   // prompt that a read answers, for messages.
   std::string last_prompt() const;
 
+  // ---- A person at a terminal (console/console_terminal.cc) ----
+  // Set by main when standard input is a terminal: a person types the replies, and the
+  // dialogues ask a mistaken reply again (dialogue/ask.h). Off for a deck.
+  void set_interactive(bool interactive) { interactive_ = interactive; }
+  bool interactive() const { return interactive_; }
+  // Whether the input has ended (no reply can come any more).
+  bool input_ended() const { return input_ended_ && input_next_ >= input_end_; }
+  // Drops what was typed ahead: the console's unread input and, at a terminal, the
+  // terminal's pending input.
+  void discard_typed_ahead();
+  // After read_real or read_int: when the ignored part of the reply line begins with a
+  // digit right after the blank, comma or slash that ended the value ("140,000", "0,3",
+  // "140 000", "1/2"), the reply as typed up to the next blank (at most 40 characters);
+  // otherwise empty.
+  std::string_view misread_reply() const { return {misread_.data(), misread_length_}; }
+  // Messages: each one line "program: text" on `fd` (standard error), or on `messages`
+  // for a console over streams; without either they are dropped. The output so far goes
+  // out first. With `screen` (found for a descriptor: standard output and `fd` both a
+  // terminal) a message begins on a new line when the screen's last line is still open:
+  // output without a line end since the last typed reply (whose echo ended its line).
+  void set_messages(const char* program, int fd);
+  void set_messages(const char* program, std::ostream& messages, bool screen = false);
+  void message(std::string_view text);
+
  private:
   class RecordSink;
   void emit(std::string_view record);  // record without its carriage-control character
@@ -253,6 +278,11 @@ class Console {
   void write_out();
   void clear_output();
 
+  // A reply taken whose value is the next `length` input characters: notes an echoed
+  // line end, and the misread reply when a digit follows the value's end.
+  void took_reply(std::size_t length);
+  bool screen_line_open() const;
+
   std::unique_ptr<ConsoleInput> input_source_;
   std::unique_ptr<ConsoleOutput> output_sink_;
   std::size_t hold_;
@@ -272,6 +302,20 @@ class Console {
   std::string last_record_;
   std::size_t last_record_start_ = 0;
   std::size_t last_record_length_ = 0;
+  // The descriptors of the programs' console (-1 on streams), for a terminal's needs.
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+  // A person at a terminal.
+  bool interactive_ = false;
+  std::array<char, 40> misread_{};
+  std::size_t misread_length_ = 0;
+  const char* program_ = "";
+  int messages_fd_ = -1;
+  std::ostream* messages_ = nullptr;
+  bool screen_ = false;
+  std::size_t handed_on_ = 0;                       // characters handed on so far
+  char last_handed_on_ = '\n';                      // the last of them
+  std::size_t line_closed_at_ = std::string::npos;  // output count at an echo or message
 };
 
 }  // namespace console

@@ -2,20 +2,21 @@
 
 #include <exception>
 #include <new>
+#include <string>
 
 namespace console {
 namespace {
 
 // The line that tells why a run ended early; rethrows what it does not know.
-void report(std::FILE* errors, const char* name, const std::exception_ptr& failure) {
+void report(Console& console, const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const OutputError& e) {
-    std::fprintf(errors, "%s: cannot write the report: %s\n", name, e.what());
+    console.message(std::string("cannot write the report: ") + e.what());
   } catch (const InputError& e) {
-    std::fprintf(errors, "%s: %s\n", name, e.what());
+    console.message(e.what());
   } catch (const std::bad_alloc&) {
-    std::fprintf(errors, "%s: out of memory\n", name);
+    console.message("out of memory");
   }
 }
 
@@ -33,6 +34,8 @@ bool is_output_error(const std::exception_ptr& failure) {
 
 int run_program(const char* name, Console& console, const std::function<int()>& run,
                 std::FILE* errors) {
+  std::fflush(errors);
+  console.set_messages(name, fileno(errors));
   int status = 1;
   std::exception_ptr failure;
   try {
@@ -51,11 +54,11 @@ int run_program(const char* name, Console& console, const std::function<int()>& 
     }
   }
   if (failure) {
-    report(errors, name, failure);
+    report(console, failure);
     status = 1;
   }
   if (write_failure) {
-    report(errors, name, write_failure);
+    report(console, write_failure);
     status = 1;
   }
   std::fflush(errors);

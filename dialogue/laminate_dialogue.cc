@@ -1,9 +1,11 @@
 #include "dialogue/laminate_dialogue.h"
 
+#include <cstdio>
 #include <string>
 
 #include "clt/error.h"
 #include "console/fortran_format.h"
+#include "dialogue/ask.h"
 
 namespace dialogue {
 
@@ -24,14 +26,36 @@ const MaterialPrompts kCapitalisedPrompts{
 
 namespace {
 constinit const Format kLaminaHeading("(' assign properties for lamina type ',I2,'...',/)");
-constinit const Format kPlyPrompt("(/,' enter material set number for ply number',I3,': ')");
+constinit const Format kPlyPrompt("(' enter material set number for ply number',I3,': ')");
+
+std::string shown(Real value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+// Warns about a set that no material can have: a ply thickness that is not positive, or a
+// ply stiffness that is not positive definite (E2 > 0, G12 > 0 and nu12^2 < E1/E2 fail).
+// Nothing is refused for it: the analysis goes on.
+void warn_if_impossible(Console& console, int number, const MaterialSet& set) {
+  const std::string which = "warning: material set " + std::to_string(number) + ": ";
+  if (!(set.thickness > 0)) {
+    console.message(which + "a ply thickness of " + shown(set.thickness) +
+                    " is not positive; the analysis goes on");
+  }
+  if (!(set.e2 > 0 && set.g12 > 0 &&
+        double(set.nu12) * set.nu12 < double(set.e1) / double(set.e2))) {
+    console.message(which + "E1 = " + shown(set.e1) + ", E2 = " + shown(set.e2) +
+                    ", nu12 = " + shown(set.nu12) + ", G12 = " + shown(set.g12) +
+                    " give a ply stiffness that is not positive definite, which no material has "
+                    "(that needs E2 > 0, G12 > 0 and nu12^2 < E1/E2); the analysis goes on");
+  }
+}
 }  // namespace
 
 void read_moduli(Console& console, const MaterialPrompts& prompts, int number, MaterialSet& set) {
-  console.write(prompts.e2);
-  set.e2 = console.read_real();
-  console.write(prompts.nu12);
-  set.nu12 = console.read_real();
+  set.e2 = ask_real(console, prompts.e2);
+  set.nu12 = ask_real(console, prompts.nu12);
   if (set.e1 == 0) {
     throw InputError("material set " + std::to_string(number) +
                      ": a fibre modulus of 0 cannot be analysed (the isotropy test divides "
@@ -45,8 +69,7 @@ void read_moduli(Console& console, const MaterialPrompts& prompts, int number, M
     }
     set.g12 = isotropic_shear_modulus(set.e1, set.nu12);
   } else {
-    console.write(prompts.g12);
-    set.g12 = console.read_real();
+    set.g12 = ask_real(console, prompts.g12);
   }
 }
 
@@ -71,16 +94,21 @@ void material_dialogue(Console& console, Laminate& laminate, int capacity,
   for (int i = 1;; ++i) {
     console.write(kLaminaHeading, {i});
     console.write("enter modulus in fiber direction...");
-    console.write("   (enter -1 to stop): ");
-    const Real e1 = console.read_real();
-    if (!(e1 >= 0)) return;
-    check_set_capacity(i, capacity);
+    bool more = true;
     MaterialSet& set = laminate.sets[i - 1];
-    set.e1 = e1;
-    read_moduli(console, kLowerCasePrompts, i, set);
+    ask_again_on_refusal(console, [&] {
+      const Real e1 = ask_real(console, "   (enter -1 to stop): ", [&](Real value) {
+        if (value >= 0) check_set_capacity(i, capacity);
+      });
+      more = e1 >= 0;
+      if (!more) return;
+      set.e1 = e1;
+      read_moduli(console, kLowerCasePrompts, i, set);
+    });
+    if (!more) return;
     if (before_thickness) before_thickness(i);
-    console.write(kLowerCasePrompts.thickness);
-    set.thickness = console.read_real();
+    set.thickness = ask_real(console, kLowerCasePrompts.thickness);
+    warn_if_impossible(console, i, set);
     laminate.set_count = i;
   }
 }
@@ -90,14 +118,18 @@ void capitalised_material_dialogue(Console& console, Laminate& laminate, int cap
                                    const std::function<void(int)>& after_thickness) {
   for (int i = 1; i <= capacity; ++i) {
     console.write({heading, i, ": "});
-    console.write("Enter modulus in fiber direction (-1 to stop): ");
-    const Real e1 = console.read_real();
-    if (!(e1 >= 0)) return;
+    bool more = true;
     MaterialSet& set = laminate.sets[i - 1];
-    set.e1 = e1;
-    read_moduli(console, kCapitalisedPrompts, i, set);
-    console.write(kCapitalisedPrompts.thickness);
-    set.thickness = console.read_real();
+    ask_again_on_refusal(console, [&] {
+      const Real e1 = ask_real(console, "Enter modulus in fiber direction (-1 to stop): ");
+      more = e1 >= 0;
+      if (!more) return;
+      set.e1 = e1;
+      read_moduli(console, kCapitalisedPrompts, i, set);
+    });
+    if (!more) return;
+    set.thickness = ask_real(console, kCapitalisedPrompts.thickness);
+    warn_if_impossible(console, i, set);
     if (after_thickness) after_thickness(i);
     laminate.set_count = i;
   }
@@ -105,13 +137,14 @@ void capitalised_material_dialogue(Console& console, Laminate& laminate, int cap
 
 bool read_ply(Console& console, Laminate& laminate, int capacity) {
   const int number = laminate.ply_count + 1;
-  console.write(kPlyPrompt, {number});
-  const int set = console.read_int();
+  console.write_empty();  // before the prompt, once: a mistake asks the prompt alone
+  const int set = ask_int(console, Prompt(kPlyPrompt, number), [&](int value) {
+    if (value < 0) return;
+    check_ply_capacity(number, capacity);
+    check_ply_set(laminate, number, value);
+  });
   if (set < 0) return false;
-  check_ply_capacity(number, capacity);
-  check_ply_set(laminate, number, set);
-  console.write("enter ply angle: ");
-  const Real angle = console.read_real();
+  const Real angle = ask_real(console, "enter ply angle: ");
   add_ply(laminate, set, angle);
   return true;
 }

@@ -1,5 +1,6 @@
 // The material and layup dialogues that fill a laminate definition, with the refusals
-// that concern the reply just given.
+// that concern the reply just given. Each question goes through dialogue/ask.h: at a
+// terminal a refused reply is asked again.
 #ifndef DIALOGUE_LAMINATE_DIALOGUE_H_
 #define DIALOGUE_LAMINATE_DIALOGUE_H_
 
@@ -36,13 +37,16 @@ void check_ply_capacity(int number, int capacity);
 
 // The lower-case material dialogue of the elastic and thermal programs: for set 1, 2, ...
 // the lamina-type heading, the fibre modulus (a negative one ends it), read_moduli,
-// `before_thickness(set)` when given, and the ply thickness.
+// `before_thickness(set)` when given, and the ply thickness. At a terminal a set that
+// read_moduli refuses is asked again from its fibre modulus. A set no material can have
+// (a ply thickness not positive, a ply stiffness not positive definite) is warned about on
+// the console's messages, and kept.
 void material_dialogue(Console& console, Laminate& laminate, int capacity,
                        const std::function<void(int)>& before_thickness = {});
 // The capitalised material dialogue of the programs that stop by themselves: for set
 // i = 1 .. capacity the heading (`heading`, i, ": "), "Enter modulus in fiber direction
 // (-1 to stop): " (a negative modulus ends it), read_moduli, the ply thickness, and
-// `after_thickness(i)` when given.
+// `after_thickness(i)` when given. Refusals and warnings as in material_dialogue.
 void capitalised_material_dialogue(Console& console, Laminate& laminate, int capacity,
                                    std::string_view heading,
                                    const std::function<void(int)>& after_thickness = {});

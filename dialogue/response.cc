@@ -4,6 +4,7 @@
 #include "clt/ply.h"
 #include "clt/ply_stresses.h"
 #include "console/fortran_format.h"
+#include "dialogue/ask.h"
 
 namespace dialogue {
 
@@ -40,10 +41,7 @@ Vector6 load_dialogue(Console& console) {
   console.write_empty();
   Vector6 loads;
   const char* prompts[6] = {"   Nx: ", "   Ny: ", "  Nxy: ", "   Mx: ", "   My: ", "  Mxy: "};
-  for (int i = 0; i < 6; ++i) {
-    console.write(prompts[i]);
-    loads[i] = console.read_real();
-  }
+  for (int i = 0; i < 6; ++i) loads[i] = ask_real(console, prompts[i]);
   return loads;
 }
 

@@ -29,6 +29,11 @@ void SystemCommandInterpreter::run(const std::string& command) {
 
 void singular_matrix_pause(const SingularPause& pause) {
   pause.console.write("Singular matrix.");
+  if (pause.console.interactive()) {
+    pause.console.message(
+        "the next line you type is run as a shell command (an empty line "
+        "runs nothing), and then the run ends");
+  }
   std::string reply;
   if (!pause.console.read_line(reply)) return;
   if (reply.size() > kReplyColumns) reply.resize(kReplyColumns);

@@ -30,7 +30,7 @@ class ChunkedInput : public console::ConsoleInput {
 // A console reading `data` and writing to `out` as a program's console on descriptors
 // does: output held back until a read waits, much is buffered, or flush.
 inline console::Console fuzz_console(const std::uint8_t* data, std::size_t size, std::ostream& out,
-                                   console::LineBreaks line_breaks) {
+                                     console::LineBreaks line_breaks) {
   return console::Console(
       std::make_unique<ChunkedInput>(std::string_view(reinterpret_cast<const char*>(data), size)),
       std::make_unique<console::StreamOutput>(out), console::Console::kDescriptorHold, line_breaks);

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz/chunked_input.h"
 #include "console/console.h"
+#include "fuzz/chunked_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (int kind = 0; kind < 2; ++kind) {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz/chunked_input.h"
 #include "console/console.h"
+#include "fuzz/chunked_input.h"
 
 template <typename Run>
 int fuzz_whole_run(const std::uint8_t* data, std::size_t size, console::LineBreaks line_breaks,

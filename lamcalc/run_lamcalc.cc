@@ -10,6 +10,7 @@
 #include "clt/ply.h"
 #include "clt/ply_stresses.h"
 #include "console/fortran_format.h"
+#include "dialogue/ask.h"
 #include "dialogue/laminate_dialogue.h"
 #include "dialogue/library_report.h"
 #include "dialogue/response.h"
@@ -147,8 +148,7 @@ RunOutcome run_lamcalc(Console& console) {
     dialogue::write_ply_stresses(console, k, stresses);
   }
 
-  console.write("Enter any number to exit program (screen will vanish): ");
-  console.read_int();
+  dialogue::ask_int(console, "Enter any number to exit program (screen will vanish): ");
   console.close();
   return {};
 }

@@ -7,5 +7,6 @@
 
 int main() {
   console::Console console(STDIN_FILENO, STDOUT_FILENO);
+  console.set_interactive(isatty(STDIN_FILENO) == 1);
   return console::run_program("plate", console, [&] { return plate::run_plate(console); });
 }

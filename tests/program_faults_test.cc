@@ -56,8 +56,9 @@ struct Outcome {
 // Runs `binary` with standard error to `err_file` and the other descriptors set up by
 // `arrange`, which runs in the child before the program starts. `parent` runs while the
 // child runs.
-Outcome run(const char* binary, const fs::path& err_file, const std::function<void()>& arrange,
-            const std::function<void()>& parent = [] {}) {
+Outcome run(
+    const char* binary, const fs::path& err_file, const std::function<void()>& arrange,
+    const std::function<void()>& parent = [] {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -134,8 +135,8 @@ TEST_P(ProgramFaultsTest, ReportThatCannotBeWrittenEndsTheRunWithStatusOne) {
     });
     EXPECT_EQ(o.signal, 0) << fault.name;
     EXPECT_EQ(o.status, 1) << fault.name;
-    EXPECT_EQ(o.err, std::string(program.name) + ": cannot write the report: " +
-                         std::strerror(fault.error) + "\n")
+    EXPECT_EQ(o.err, std::string(program.name) +
+                         ": cannot write the report: " + std::strerror(fault.error) + "\n")
         << fault.name;
     if (fault.error == EFBIG) {
       EXPECT_EQ(slurp(out), report.substr(0, 1024)) << "the part that fits is written";
@@ -167,8 +168,8 @@ TEST_P(ProgramFaultsTest, UnreadableInputIsNamed) {
     open_on(1, "/dev/null", O_WRONLY);
   });
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, std::string(program.name) + ": cannot read standard input: " +
-                       std::strerror(EBADF) + "\n");
+  EXPECT_EQ(o.err, std::string(program.name) +
+                       ": cannot read standard input: " + std::strerror(EBADF) + "\n");
 }
 
 // A non-blocking standard input whose replies arrive late: the program waits for them
@@ -230,8 +231,8 @@ TEST(LongReplyLine, CostGrowsLinearlyWithTheNote) {
       open_on(0, (dir / "in").c_str(), O_RDONLY);
       open_on(1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC);
       const std::string out_file = "--callgrind-out-file=" + counts.string();
-      execl(valgrind.c_str(), valgrind.c_str(), "--tool=callgrind", out_file.c_str(),
-            plate.binary, static_cast<char*>(nullptr));
+      execl(valgrind.c_str(), valgrind.c_str(), "--tool=callgrind", out_file.c_str(), plate.binary,
+            static_cast<char*>(nullptr));
       _exit(127);
     });
     EXPECT_EQ(o.status, 0) << o.err;

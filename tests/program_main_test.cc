@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
-#include "lamcalc/run_lamcalc.h"
 #include "console/console.h"
+#include "dialogue/singular_pause.h"
+#include "lamcalc/run_lamcalc.h"
 #include "plate/run_plate.h"
 #include "thermlam/run_thermlam.h"
-#include "viscolam/invert.h"
 #include "viscolam/run_viscolam.h"
 
 namespace {
@@ -30,7 +30,7 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-class NoCommands : public viscolam::CommandInterpreter {
+class NoCommands : public dialogue::CommandInterpreter {
  public:
   void run(const std::string&) override {}
 };
@@ -107,10 +107,10 @@ Outcome run(const Program& program, int input_fails_at, const std::function<void
   std::FILE* errors = std::tmpfile();
   {
     console::Console console(std::make_unique<FailingInput>(deck, input_fails_at, failure),
-                           std::make_unique<FullOutput>(o.out, output_room),
-                           console::Console::kDescriptorHold, program.line_breaks);
-    o.status = console::run_program(program.name, console, [&] { return program.run(console); },
-                                  errors);
+                             std::make_unique<FullOutput>(o.out, output_room),
+                             console::Console::kDescriptorHold, program.line_breaks);
+    o.status = console::run_program(
+        program.name, console, [&] { return program.run(console); }, errors);
   }
   std::rewind(errors);
   char buffer[512];
@@ -144,7 +144,8 @@ TEST_P(ProgramMainTest, OutOfMemoryEndsTheRunWithAMessage) {
 TEST_P(ProgramMainTest, ReportCutShortChangesTheStatus) {
   const Program& program = GetParam();
   const std::string report = slurp(std::string(EXAMPLES_DIR) + "/" + program.deck + ".out");
-  const Outcome o = run(program, 1 << 30, [] {}, report.size() - 1);
+  const Outcome o = run(
+      program, 1 << 30, [] {}, report.size() - 1);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
             std::string(program.name) + ": cannot write the report: No space left on device\n");

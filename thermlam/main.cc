@@ -11,5 +11,6 @@ int main() {
   const bool shared_line = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kWhileLineOpen,
                            shared_line);
+  console.set_interactive(isatty(STDIN_FILENO) == 1);
   return console::run_program("thermlam", console, [&] { return thermlam::run_thermlam(console); });
 }

@@ -2,6 +2,7 @@
 
 #include "clt/laminate_analysis.h"
 #include "clt/thermal.h"
+#include "dialogue/ask.h"
 #include "dialogue/laminate_dialogue.h"
 #include "dialogue/response.h"
 
@@ -16,10 +17,8 @@ namespace {
 // "enter alpha_1: " and "enter alpha_2: " with their reads: the set's expansion vector
 // (alpha_1, alpha_2, 0) in material axes, the shear component never asked.
 Vector3 read_expansion(Console& console) {
-  console.write("enter alpha_1: ");
-  const Real alpha_1 = console.read_real();
-  console.write("enter alpha_2: ");
-  const Real alpha_2 = console.read_real();
+  const Real alpha_1 = dialogue::ask_real(console, "enter alpha_1: ");
+  const Real alpha_2 = dialogue::ask_real(console, "enter alpha_2: ");
   return {alpha_1, alpha_2, 0};
 }
 
@@ -27,8 +26,7 @@ Vector3 read_expansion(Console& console) {
 
 int run_thermlam(Console& console) {
   console.write_empty();
-  console.write("input temperature difference: ");
-  const Real delta_t = console.read_real();
+  const Real delta_t = dialogue::ask_real(console, "input temperature difference: ");
 
   clt::Laminate laminate;
   clt::ExpansionTable expansion{};

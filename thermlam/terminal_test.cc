@@ -55,12 +55,13 @@ class Terminal {
     if (master_ >= 0) close(master_);
   }
 
-  // Waits until the output, carriage returns aside, ends with `prompt` and a line break
-  // (the program then waits for its reply), and types `reply` and Enter.
+  // Waits until the output since the last reply, carriage returns aside, ends with
+  // `prompt` and a line break (the program then waits for its reply), and types `reply`
+  // and Enter.
   void answer(const std::string& prompt, const std::string& reply) {
     if (stalled_) return;
     const std::string wanted = prompt + "\n";
-    while (!ends_with(without_cr(raw_), wanted)) {
+    while (!ends_with(without_cr(raw_.substr(replied_at_)), wanted)) {
       if (!read_more()) {
         ADD_FAILURE() << "no prompt \"" << prompt << "\"; output so far:\n" << raw_;
         stalled_ = true;
@@ -68,6 +69,7 @@ class Terminal {
       }
     }
     const std::string line = reply + "\n";
+    replied_at_ = raw_.size();
     ASSERT_EQ(write(master_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
@@ -135,6 +137,7 @@ class Terminal {
   bool finished_ = false;
   bool stalled_ = false;  // no output within the timeout
   std::string raw_;
+  std::size_t replied_at_ = 0;  // the output's size when the last reply was typed
 };
 
 std::string read_file(const std::string& path) {
@@ -266,15 +269,22 @@ TEST(TerminalSession, EachReplyStandsBelowItsPromptWithNoEmptyLineAfterIt) {
   EXPECT_EQ(t.screen(), expected);
 }
 
-TEST(TerminalSession, RefusedReplyIsReportedOnTheTerminal) {
+// The message stands below the typed reply and the prompt below it, the run goes on (here
+// to a layup without plies, which is refused).
+TEST(TerminalSession, RefusedReplyIsReportedOnTheTerminalAndAskedAgain) {
   Terminal t;
   t.answer("input temperature difference: ", "hot");
+  t.answer("input temperature difference: ", "2");
+  t.answer("   (enter -1 to stop): ", "-1");
+  t.answer("enter material set number for ply number  1: ", "-1");
   EXPECT_EQ(t.finish(), 1);
   const std::vector<std::string> screen = t.screen();
-  ASSERT_GE(screen.size(), 4u);
+  ASSERT_GE(screen.size(), 6u);
   EXPECT_EQ(screen[1], "input temperature difference: ");
   EXPECT_EQ(screen[2], "hot");
   EXPECT_EQ(screen[3].rfind("thermlam: reply \"hot\"", 0), 0u) << screen[3];
+  EXPECT_EQ(screen[4], "input temperature difference: ");
+  EXPECT_EQ(screen[5], "2");
 }
 
 std::vector<std::string> screen_lines(const std::string& text) {
@@ -292,7 +302,8 @@ std::vector<std::string> screen_lines(const std::string& text) {
 
 // With standard input redirected the program keeps separate flags even though standard
 // output is a terminal: the screen holds exactly the records of the redirected report,
-// and a read writes no line break (a refused reply leaves the message after the prompt).
+// and a read writes no line break (the message of a refused reply begins on a new line
+// below the prompt, which no echo ended).
 TEST(TerminalSession, RedirectedInputGivesTheRedirectedReport) {
   const std::string dir = TESTDATA_DIR;
   const std::string deck = read_file(dir + "/isotropic_free_expansion.in");
@@ -301,14 +312,14 @@ TEST(TerminalSession, RedirectedInputGivesTheRedirectedReport) {
   EXPECT_EQ(t.screen(), screen_lines(read_file(dir + "/isotropic_free_expansion.out")));
 }
 
-TEST(TerminalSession, RedirectedInputLeavesNoLineBreakAfterTheLastPrompt) {
+TEST(TerminalSession, RedirectedInputLeavesNoLineBreakAfterTheLastPromptButTheMessageHasOne) {
   const std::string dir = TESTDATA_DIR;
   const std::string deck = read_file(dir + "/unreadable_temperature.in");
   Terminal t(&deck);
   EXPECT_EQ(t.finish(), 1);
   std::vector<std::string> expected = screen_lines(read_file(dir + "/unreadable_temperature.out"));
-  expected.back() +=
-      "thermlam: reply \"hot\" to \"input temperature difference:\" is not a real number";
+  expected.emplace_back(
+      "thermlam: reply \"hot\" to \"input temperature difference:\" is not a real number");
   expected.emplace_back();
   EXPECT_EQ(t.screen(), expected);
 }

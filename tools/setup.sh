@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs any missing Debian packages, then configures and builds the project.
-# Usage: tools/setup.sh [BUILD_DIR [extra cmake arguments...]]
+# Installs any missing Debian packages, then configures and builds the project (only the
+# targets named in BUILD_TARGETS, when it is set).
+# Usage: [BUILD_TARGETS="plate ..."] tools/setup.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,9 @@ install_missing "libgfortran-$(gcc -dumpversion | cut -d. -f1)-dev"
 build_dir="${1:-build}"
 shift || true
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+if [ -n "${BUILD_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086 # one word per target
+  cmake --build "$build_dir" -j "$(nproc)" --target $BUILD_TARGETS
+else
+  cmake --build "$build_dir" -j "$(nproc)"
+fi

@@ -8,6 +8,7 @@
 
 int main() {
   console::Console console(STDIN_FILENO, STDOUT_FILENO, console::LineBreaks::kInFront);
+  console.set_interactive(isatty(STDIN_FILENO) == 1);
   dialogue::SystemCommandInterpreter shell("viscolam", isatty(STDIN_FILENO) == 1);
   return console::run_program("viscolam", console,
                               [&] { return viscolam::run_viscolam(console, shell); });

@@ -12,6 +12,7 @@
 #include "clt/ply_stresses.h"
 #include "clt/viscolam_plies.h"
 #include "console/fortran_format.h"
+#include "dialogue/ask.h"
 #include "dialogue/laminate_dialogue.h"
 #include "dialogue/response.h"
 
@@ -80,9 +81,7 @@ Matrix3 ply_stiffness_bar_checked(const Laminate& laminate, int k, PlyWork& work
   return q_bar;
 }
 
-Real read_relaxation_time(Console& console) {
-  console.write("Enter relaxation time");
-  const Real tau = console.read_real();
+void check_relaxation_time(Real tau) {
   if (tau == 0) {
     throw InputError(
         "a relaxation time of 0 cannot be analysed (each step's factor "
@@ -93,7 +92,10 @@ Real read_relaxation_time(Console& console) {
                      " is too small: tau/100 rounds to 0 in single precision and the time "
                      "grid would never advance");
   }
-  return tau;
+}
+
+Real read_relaxation_time(Console& console) {
+  return dialogue::ask_real(console, "Enter relaxation time", check_relaxation_time);
 }
 
 }  // namespace
@@ -107,8 +109,8 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
   CreepFractions creep{};
   dialogue::capitalised_material_dialogue(console, laminate, kViscolamCapacity.sets,
                                           "Material set ", [&](int set) {
-                                            console.write("Enter creep fraction: ");
-                                            creep[set - 1] = console.read_real();
+                                            creep[set - 1] = dialogue::ask_real(
+                                                console, "Enter creep fraction: ");
                                           });
   dialogue::layup_dialogue(console, laminate, kViscolamCapacity.plies,
                            "Define layup sequence, starting at bottom...",

@@ -1,0 +1,55 @@
+// One question of a dialogue: its prompt, the read of the reply and the refusals that
+// concern that reply, and what happens on a mistake.
+//
+// From a deck (the console not interactive) a reply is read once: an unreadable reply or a
+// refused value ends the run (InputError, caught by main), and a reply whose ignored part
+// begins with a digit right after the blank, comma or slash that ended the value (a
+// decimal comma or a thousands separator, likely) is taken with a warning on the
+// console's messages.
+//
+// At a terminal (console.interactive()) a mistake loses nothing typed before it: the
+// refusal becomes a message, the lines typed ahead are discarded, and the question is
+// asked again with its prompt record alone; such a reply with a digit after its
+// separator is refused with the hint to type one number. The end of input still ends the
+// run.
+#ifndef DIALOGUE_ASK_H_
+#define DIALOGUE_ASK_H_
+
+#include <functional>
+#include <string_view>
+
+#include "clt/real.h"
+#include "console/console.h"
+#include "console/fortran_format.h"
+
+namespace dialogue {
+
+// The record that asks: a text, or a format of one record filled with one whole number.
+class Prompt {
+ public:
+  Prompt(const char* text) : text_(text) {}       // NOLINT: a text is a prompt
+  Prompt(std::string_view text) : text_(text) {}  // NOLINT
+  Prompt(const console::Format& format, int number) : format_(&format), number_(number) {}
+  void write(console::Console& console) const;
+
+ private:
+  std::string_view text_;
+  const console::Format* format_ = nullptr;
+  int number_ = 0;
+};
+
+// Writes `prompt`, reads a real (or whole number) and calls `check`, which refuses the
+// value by throwing InputError; returns the value.
+clt::Real ask_real(console::Console& console, const Prompt& prompt,
+                   const std::function<void(clt::Real)>& check = {});
+int ask_int(console::Console& console, const Prompt& prompt,
+            const std::function<void(int)>& check = {});
+
+// Runs `questions`, a run of questions that a later refusal concerns as a whole (one
+// material set). At a terminal such a refusal (InputError, the end of input aside) is shown
+// and `questions` runs again from its first question; from a deck it ends the run.
+void ask_again_on_refusal(console::Console& console, const std::function<void()>& questions);
+
+}  // namespace dialogue
+
+#endif  // DIALOGUE_ASK_H_
