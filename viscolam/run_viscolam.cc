@@ -107,11 +107,9 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
 
   Laminate laminate;
   CreepFractions creep{};
-  dialogue::capitalised_material_dialogue(console, laminate, kViscolamCapacity.sets,
-                                          "Material set ", [&](int set) {
-                                            creep[set - 1] = dialogue::ask_real(
-                                                console, "Enter creep fraction: ");
-                                          });
+  dialogue::capitalised_material_dialogue(
+      console, laminate, kViscolamCapacity.sets, "Material set ",
+      [&](int set) { creep[set - 1] = dialogue::ask_real(console, "Enter creep fraction: "); });
   dialogue::layup_dialogue(console, laminate, kViscolamCapacity.plies,
                            "Define layup sequence, starting at bottom...",
                            /*stop_at_capacity=*/true);
