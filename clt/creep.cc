@@ -1,6 +1,7 @@
 #include "clt/creep.h"
 
 #include <cmath>
+#include <limits>
 
 #include "clt/ply.h"
 
@@ -25,13 +26,23 @@ Vector3 to_material_axes(const Matrix3& t, const Vector3& e) {
 
 TimeGrid::TimeGrid(Real tau) : tau_(tau), t_(stored(tau / 100.0)) {}
 
-bool TimeGrid::runs() const { return 100.0 * tau_ >= t_; }
+bool TimeGrid::runs() const { return !ended_ && 100.0 * tau_ >= t_; }
 
 Real TimeGrid::step_length() const { return stored(double(t_) - t_prev_); }
 
 void TimeGrid::advance() {
   t_prev_ = t_;
-  t_ = stored(double(t_) * kQuarterDecade);
+  const Real next = stored(double(t_) * kQuarterDecade);
+  // Past 100 tau anyway (100 tau is at most the largest float when the history fits).
+  if (std::isinf(next)) {
+    ended_ = true;
+  } else {
+    t_ = next;
+  }
+}
+
+bool history_end_in_range(Real tau) {
+  return !(100.0 * tau > std::numeric_limits<Real>::max());
 }
 
 void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,

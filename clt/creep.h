@@ -25,7 +25,9 @@ using CreepFractions = std::array<Real, kMaxSets>;
 // Four points per decade from tau / 100: t = tau / 100, then t = t * 1.7782794 (10^0.25
 // in single precision) after each step, while 100 tau >= t. Normally 16 steps, the last
 // at about 56.234 tau; 17 where the rounding keeps the seventeenth time at or below
-// 100 tau. A negative tau gives no step.
+// 100 tau. A negative tau gives no step. For a tau with history_end_in_range(tau) every
+// time of the grid is finite: a next time past the single-precision range ends the grid
+// at the time before it.
 class TimeGrid {
  public:
   explicit TimeGrid(Real tau);
@@ -39,7 +41,12 @@ class TimeGrid {
   Real tau_;
   Real t_prev_ = 0;
   Real t_;
+  bool ended_ = false;
 };
+
+// False when the end of the history, 100 tau, lies beyond the largest float (tau above
+// about 3.4E+36): such a history cannot be written in full.
+bool history_end_in_range(Real tau);
 
 // The creep strain of every ply (ply k at y[k - 1], material axes, engineering shear;
 // the fibre component stays 0) and the creep deformation X (creep midplane strains and

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,12 +30,14 @@ TEST_P(TimeGridTest, FourPointsPerDecadeFromAHundredthOfTau) {
   const GridCase& c = GetParam();
   std::vector<Real> times;
   Real previous = 0;
-  for (TimeGrid grid(c.tau); grid.runs(); grid.advance()) {
+  TimeGrid grid(c.tau);
+  for (; grid.runs(); grid.advance()) {
     EXPECT_EQ(grid.step_length(), grid.t() - previous);
     previous = grid.t();
     times.push_back(grid.t());
     ASSERT_LE(times.size(), 100u) << "the grid does not end";
   }
+  EXPECT_TRUE(std::isfinite(grid.t())) << "the grid went past the single-precision range";
   ASSERT_EQ(static_cast<int>(times.size()), c.rows);
   for (int j = 0; j < c.rows; ++j) {
     const double nominal = double(c.tau) * std::pow(10.0, j / 4.0 - 2.0);
@@ -45,8 +48,17 @@ TEST_P(TimeGridTest, FourPointsPerDecadeFromAHundredthOfTau) {
 INSTANTIATE_TEST_SUITE_P(Grids, TimeGridTest,
                          testing::Values(GridCase{"TauOne", 1, 16},
                                          GridCase{"TauWhoseSeventeenthTimeStaysIn", 12345, 17},
-                                         GridCase{"NegativeTau", -1, 0}),
+                                         GridCase{"NegativeTau", -1, 0},
+                                         GridCase{"LargestTauWhoseHistoryFits", 3.4e36f, 16}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(TimeGrid, HistoryFitsWhileItsEndStaysInTheSinglePrecisionRange) {
+  EXPECT_TRUE(history_end_in_range(3.4e36f));
+  EXPECT_TRUE(history_end_in_range(-3.4e38f));  // no history at all
+  EXPECT_FALSE(history_end_in_range(3.41e36f));
+  EXPECT_FALSE(history_end_in_range(1e37f));
+  EXPECT_FALSE(history_end_in_range(std::numeric_limits<Real>::max()));
+}
 
 // A laminate, its compliance and elastic strains, and the creep history it gives.
 class CreepHistory {

@@ -88,6 +88,11 @@ Real read_relaxation_time(Console& console) {
         "a relaxation time of 0 cannot be analysed (each step's factor "
         "exp(-dt/tau) is undefined); a negative one gives no history");
   }
+  if (!clt::history_end_in_range(tau)) {
+    throw InputError("relaxation time " + shown(tau) +
+                     " is too large: the history ends at 100 tau, which would leave the "
+                     "single-precision range (about 3.4E+38); at most about 3.4E+36 is analysed");
+  }
   if (tau > 0 && TimeGrid(tau).t() == 0) {
     throw InputError("relaxation time " + shown(tau) +
                      " is too small: tau/100 rounds to 0 in single precision and the time "
