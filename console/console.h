@@ -166,6 +166,10 @@ class Console {
   std::size_t last_record_length_ = 0;
 };
 
+// A reply as messages show it, in double quotes: at most its first 40 characters,
+// unprintable ones (control characters, escape sequences, bytes beyond ASCII) as '?'.
+std::string quoted(std::string_view reply);
+
 }  // namespace console
 
 #endif  // CONSOLE_CONSOLE_H_
