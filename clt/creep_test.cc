@@ -79,10 +79,11 @@ class CreepHistory {
     clt::matrix_product(6, 6, 6, 6, 6, 1, compliance_.data(), loads.data(), strains_.data());
     const CreepModel model{lam_, creep_, compliance_, strains_, tau_};
     CreepState state;
+    int failed = 0;
+    form_creep_plies(status, failed, model, state, work);
+    EXPECT_EQ(status, kInverted);
     for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
-      int failed = 0;
-      creep_step(status, failed, model, grid.step_length(), state, work);
-      EXPECT_EQ(status, kInverted);
+      creep_step(model, grid.step_length(), state);
       times.push_back(grid.t());
       rows.push_back(state.x);
     }

@@ -1,4 +1,4 @@
-#include "clt/viscolam_plies.h"
+#include "clt/rebuilt_plies.h"
 
 #include <gtest/gtest.h>
 
