@@ -168,6 +168,29 @@ TEST(CreepStep, SymmetricLaminateUnderInPlaneLoadsGetsNoCreepCurvature) {
 // The strain transformation equals the three products R (T (R^-1 e)) bit for bit, the
 // sign of a zero included: random strains (zeros of both signs among them) and the
 // T(theta) of random angles.
+// Forming the plies is the only part of the history that can fail: a ply whose compliance
+// S cannot be inverted is named, and the plies above it are not formed.
+TEST(FormCreepPlies, NamesTheFirstPlyWhoseStiffnessCannotBeFormed) {
+  clt::Laminate lam;
+  lam.sets[0] = kCarbon;
+  lam.sets[1] = {100, 100, 1, 25, 0.5f};  // nu12^2 = E1 / E2: S is singular
+  lam.set_count = 2;
+  for (int set : {1, 2, 2}) clt::add_ply(lam, set, 30);
+  clt::centre_faces(lam);
+  const CreepFractions creep{};
+  const clt::Matrix6 compliance{};
+  const clt::Vector6 strains{1e-3f, 0, 0, 0, 0, 0};
+  const CreepModel model{lam, creep, compliance, strains, 1};
+  CreepState state;
+  PlyWork work;
+  int status = 0, failed = 0;
+  form_creep_plies(status, failed, model, state, work);
+  EXPECT_EQ(status, kInverseOutOfRange);
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(state.plies[2].thickness, 0) << "ply 3 was formed";
+  EXPECT_GT(state.plies[0].thickness, 0);
+}
+
 TEST(ToMaterialAxes, EqualsTheThreeProducts) {
   std::mt19937 random(31);
   std::uniform_real_distribution<float> value(-1e-2f, 1e-2f), angle(-180, 180);
