@@ -41,9 +41,7 @@ void TimeGrid::advance() {
   }
 }
 
-bool history_end_in_range(Real tau) {
-  return !(100.0 * tau > std::numeric_limits<Real>::max());
-}
+bool history_end_in_range(Real tau) { return !(100.0 * tau > std::numeric_limits<Real>::max()); }
 
 void form_creep_plies(int& status, int& failed_ply, const CreepModel& model, CreepState& state,
                       PlyWork& work) {

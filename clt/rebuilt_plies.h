@@ -71,7 +71,8 @@ class RebuiltPlies {
 
   // Ply k (1-based), formed now when no ply of its kind has been.
   const RebuiltPly<Status>& ply(int k) {
-    const auto first = static_cast<std::size_t>(first_of_kind_[static_cast<std::size_t>(k - 1)] - 1);
+    const auto first =
+        static_cast<std::size_t>(first_of_kind_[static_cast<std::size_t>(k - 1)] - 1);
     RebuiltPly<Status>& kind = plies_[first];
     if (!formed_[first]) {
       transformed_ply_compliance(laminate_, static_cast<int>(first) + 1, work_);

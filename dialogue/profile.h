@@ -28,19 +28,25 @@ enum class Inverse { kGaussJordan, kLu, kLinrg };
 enum class LayupInstructions { kOnce, kBeforeEachPly };
 
 struct Profile {
-  clt::Capacity capacity;  // material sets and plies
+  // Material sets and plies.
+  clt::Capacity capacity;
   // The dialogues end by themselves at capacity; otherwise one set or ply more is refused.
   bool stop_at_capacity;
   // The heading of each material set of the capitalised dialogue ("Material set 1: "); empty
   // for the lower-case dialogue ("lamina type 1:", "enter modulus in fiber direction...").
   std::string_view material_heading;
-  std::string_view layup_heading;  // the first instruction line of the layup dialogue
+  // The first instruction line of the layup dialogue, and where the two lines go.
+  std::string_view layup_heading;
   LayupInstructions layup_instructions;
-  char exponent_letter;  // of columns 4-6 of the stiffness and compliance reports: D or E
-  bool compliance_gap;   // an empty line after row 3 of the compliance report (the
-                         // stiffness report always has one)
-  clt::FaceWeights face_weights;  // the faces' squares and cubes in the ply weights
-  clt::Coupling coupling;         // the coupling product Q dz2 in the assembly
+  // The exponent letter of columns 4-6 of the stiffness and compliance reports: D or E.
+  char exponent_letter;
+  // An empty line after row 3 of the compliance report (the stiffness report always has one).
+  bool compliance_gap;
+  // How the ply weights form the faces' squares and cubes, and how the assembly adds the
+  // coupling product Q dz2.
+  clt::FaceWeights face_weights;
+  clt::Coupling coupling;
+  // How S-bar and Q-bar are formed.
   SBarChain s_bar_chain;
   Inverse inverse;
 };

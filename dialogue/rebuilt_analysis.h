@@ -59,8 +59,8 @@ std::optional<ElasticResponse> report_rebuilt_analysis(console::Console& console
   response.compliance = {};
   if (!program.invert_stiffness(stiffness, response.compliance)) return std::nullopt;
   clt::require_finite(response.compliance, "the laminate compliance matrix");
-  write_matrix_report(console, kComplianceHeading, matrix_row(profile),
-                      response.compliance.data(), 6, profile.compliance_gap);
+  write_matrix_report(console, kComplianceHeading, matrix_row(profile), response.compliance.data(),
+                      6, profile.compliance_gap);
 
   response.strains = report_compliance_response(console, response.compliance);
   const clt::Vector6& e = response.strains;
