@@ -28,6 +28,15 @@ FacePowers face_powers(Real z);    // pow(z, 2.0), pow(z, 3.0)
 // The same weights as above from the faces' powers.
 PlyWeights ply_weights(const FacePowers& bottom, const FacePowers& top);
 
+// How the ply weights form their squares and cubes (the two agree to rounding): as
+// products of the coordinate with itself, or as real powers.
+enum class FaceWeights { kProducts, kRealPowers };
+
+// How the assembly adds a ply's coupling block B (the two agree to rounding): b = Q dz2
+// rounded on its own, then added (assemble_ply), or Q dz2 formed inside each update
+// (assemble_ply_unrounded_coupling).
+enum class Coupling { kRoundedOnItsOwn, kUnrounded };
+
 // Adds one ply to the stiffness (column-major, leading dimension ld, rows and columns
 // 1..6): A += Q dz, D += Q dz3, and both B blocks += b with b = Q dz2 rounded on its own.
 void assemble_ply(const Matrix3& q_bar, const PlyWeights& w, Real* stiffness, int ld);

@@ -1,6 +1,7 @@
 #include "clt/creep.h"
 
 #include <cmath>
+#include <limits>
 
 #include "clt/ply.h"
 
@@ -25,60 +26,72 @@ Vector3 to_material_axes(const Matrix3& t, const Vector3& e) {
 
 TimeGrid::TimeGrid(Real tau) : tau_(tau), t_(stored(tau / 100.0)) {}
 
-bool TimeGrid::runs() const { return 100.0 * tau_ >= t_; }
+bool TimeGrid::runs() const { return !ended_ && 100.0 * tau_ >= t_; }
 
 Real TimeGrid::step_length() const { return stored(double(t_) - t_prev_); }
 
 void TimeGrid::advance() {
   t_prev_ = t_;
-  t_ = stored(double(t_) * kQuarterDecade);
+  const Real next = stored(double(t_) * kQuarterDecade);
+  // Past 100 tau anyway (100 tau is at most the largest float when the history fits).
+  if (std::isinf(next)) {
+    ended_ = true;
+  } else {
+    t_ = next;
+  }
 }
 
-void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
-                PlyWork& work) {
+bool history_end_in_range(Real tau) { return !(100.0 * tau > std::numeric_limits<Real>::max()); }
+
+void form_creep_plies(int& status, int& failed_ply, const CreepModel& model, CreepState& state,
+                      PlyWork& work) {
   const Laminate& lam = model.laminate;
   const Vector6& s = model.strains;
   const Vector3 eps0{s[0], s[1], s[2]}, kappa{s[3], s[4], s[5]};
+  const std::array<int, kMaxPlies> first_of_kind = first_plies_of_kind(lam);
+  status = kInverted;
+  for (int k = 1; k <= lam.ply_count; ++k) {
+    CreepState::PlyMatrices& m = state.plies[k - 1];
+    // A ply of a kind formed before (the same set and angle) takes its matrices; Q
+    // depends on the set alone.
+    const int first = first_of_kind[k - 1];
+    if (first != k) {
+      const CreepState::PlyMatrices& earlier = state.plies[first - 1];
+      m.t = earlier.t;
+      m.t_inverse = earlier.t_inverse;
+      m.q = earlier.q;
+    } else {
+      stress_transform(lam.ply(k).angle, work.t);
+      inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
+      int same_set = 1;
+      while (same_set < k && lam.ply(same_set).set != lam.ply(k).set) ++same_set;
+      if (same_set < k) {
+        m.q = state.plies[same_set - 1].q;
+      } else {
+        ply_stiffness(status, lam, k, work, m.q);
+        if (status != kInverted) {
+          failed_ply = k;
+          return;
+        }
+      }
+      m.t = work.t;
+      m.t_inverse = work.t_inverse;
+    }
+    m.z_mid = lam.z_mid(k);
+    m.thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
+    Vector3 e;
+    for (int i = 0; i < 3; ++i) e[i] = stored(double(kappa[i]) * m.z_mid + eps0[i]);
+    m.e12 = to_material_axes(m.t, e);
+  }
+}
+
+void creep_step(const CreepModel& model, Real dt, CreepState& state) {
+  const Laminate& lam = model.laminate;
   const Vector3 ea{state.x[0], state.x[1], state.x[2]}, eb{state.x[3], state.x[4], state.x[5]};
   Vector6 resultants{};                                        // Nc (forces) then Mc (moments)
   const Real f = stored(std::exp(-(double(dt) / model.tau)));  // the same for every ply
-  status = kInverted;
-  if (state.plies_formed == 0) state.first_of_kind = first_plies_of_kind(lam);
   for (int k = 1; k <= lam.ply_count; ++k) {
-    CreepState::PlyMatrices& m = state.plies[k - 1];
-    if (k > state.plies_formed) {
-      // A ply of a kind formed before (the same set and angle) takes its matrices; Q
-      // depends on the set alone.
-      const int first = state.first_of_kind[k - 1];
-      if (first != k) {
-        const CreepState::PlyMatrices& earlier = state.plies[first - 1];
-        m.t = earlier.t;
-        m.t_inverse = earlier.t_inverse;
-        m.q = earlier.q;
-      } else {
-        stress_transform(lam.ply(k).angle, work.t);
-        inverse_stress_transform(lam.ply(k).angle, work.t_inverse);
-        int same_set = 1;
-        while (same_set < k && lam.ply(same_set).set != lam.ply(k).set) ++same_set;
-        if (same_set < k) {
-          m.q = state.plies[same_set - 1].q;
-        } else {
-          ply_stiffness(status, lam, k, work, m.q);
-          if (status != kInverted) {
-            failed_ply = k;
-            return;
-          }
-        }
-        m.t = work.t;
-        m.t_inverse = work.t_inverse;
-      }
-      m.z_mid = lam.z_mid(k);
-      m.thickness = stored(double(lam.z_top(k)) - lam.z_bottom(k));
-      Vector3 e;
-      for (int i = 0; i < 3; ++i) e[i] = stored(double(kappa[i]) * m.z_mid + eps0[i]);
-      m.e12 = to_material_axes(m.t, e);
-      state.plies_formed = k;
-    }
+    const CreepState::PlyMatrices& m = state.plies[k - 1];
     const Real z_mid = m.z_mid;
     const Real thickness = m.thickness;
     const Matrix3& t_inverse = m.t_inverse;

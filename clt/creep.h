@@ -15,7 +15,7 @@
 #include "clt/invert.h"
 #include "clt/laminate.h"
 #include "clt/real.h"
-#include "clt/viscolam_plies.h"
+#include "clt/rebuilt_plies.h"
 
 namespace clt {
 
@@ -25,7 +25,9 @@ using CreepFractions = std::array<Real, kMaxSets>;
 // Four points per decade from tau / 100: t = tau / 100, then t = t * 1.7782794 (10^0.25
 // in single precision) after each step, while 100 tau >= t. Normally 16 steps, the last
 // at about 56.234 tau; 17 where the rounding keeps the seventeenth time at or below
-// 100 tau. A negative tau gives no step.
+// 100 tau. A negative tau gives no step. For a tau with history_end_in_range(tau) every
+// time of the grid is finite: a next time past the single-precision range ends the grid
+// at the time before it.
 class TimeGrid {
  public:
   explicit TimeGrid(Real tau);
@@ -39,14 +41,19 @@ class TimeGrid {
   Real tau_;
   Real t_prev_ = 0;
   Real t_;
+  bool ended_ = false;
 };
+
+// False when the end of the history, 100 tau, lies beyond the largest float (tau above
+// about 3.4E+36): such a history cannot be written in full.
+bool history_end_in_range(Real tau);
 
 // The creep strain of every ply (ply k at y[k - 1], material axes, engineering shear;
 // the fibre component stays 0) and the creep deformation X (creep midplane strains and
-// curvatures), both zero before the first step.
-// A state belongs to one model: it also keeps what is the same at every step from the
-// first step on: each ply's T(theta), T(-theta) and stiffness Q, its mid-surface and
-// thickness, and its elastic strain at the mid-surface in material axes.
+// curvatures), both zero before the first step; and what every step reads of each ply,
+// formed once by form_creep_plies: its T(theta), T(-theta) and stiffness Q, its
+// mid-surface and thickness, and its elastic strain at the mid-surface in material axes.
+// A state belongs to one model.
 struct CreepState {
   std::array<Vector3, kMaxPlies> y{};
   Vector6 x{};
@@ -57,8 +64,6 @@ struct CreepState {
     Vector3 e12;
   };
   std::array<PlyMatrices, kMaxPlies> plies{};
-  std::array<int, kMaxPlies> first_of_kind{};
-  int plies_formed = 0;
 };
 
 // What a time step reads: the laminate, the creep fractions, the laminate compliance
@@ -71,14 +76,20 @@ struct CreepModel {
   Real tau;
 };
 
-// One step of length dt. Each ply, bottom to top, forms its stress in material axes from
-// the elastic strain plus the previous creep deformation minus its previous creep strain
-// at its mid-surface, then advances its creep strain with f = exp(-(dt / tau)):
-// y2 = (1 - f) sigma-2 c / E2 + f y2, y3 = (1 - f) sigma-12 c / G12 + f y3; the creep
-// strains' force and moment resultants are summed, and X = compliance * resultants.
-// status: kInverted, or that of ply_stiffness for `failed_ply`, the step left unfinished.
-void creep_step(int& status, int& failed_ply, const CreepModel& model, Real dt, CreepState& state,
-                PlyWork& work);
+// Forms state.plies, bottom to top, before the first step: a ply of a kind formed before
+// takes its matrices, a ply of a set formed before its Q; otherwise Q = S^-1 by
+// ply_stiffness (work holds the ply handled last). status: kInverted, or that of
+// ply_stiffness for `failed_ply`, the plies from it up left unformed.
+void form_creep_plies(int& status, int& failed_ply, const CreepModel& model, CreepState& state,
+                      PlyWork& work);
+
+// One step of length dt over plies formed by form_creep_plies. Each ply, bottom to top,
+// forms its stress in material axes from the elastic strain plus the previous creep
+// deformation minus its previous creep strain at its mid-surface, then advances its creep
+// strain with f = exp(-(dt / tau)): y2 = (1 - f) sigma-2 c / E2 + f y2,
+// y3 = (1 - f) sigma-12 c / G12 + f y3; the creep strains' force and moment resultants
+// are summed, and X = compliance * resultants.
+void creep_step(const CreepModel& model, Real dt, CreepState& state);
 
 // Engineering strains from laminate to material axes: R (T(theta) (R^-1 e)), R =
 // diag(1, 1, 2), each product as product forms it.

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,12 +30,14 @@ TEST_P(TimeGridTest, FourPointsPerDecadeFromAHundredthOfTau) {
   const GridCase& c = GetParam();
   std::vector<Real> times;
   Real previous = 0;
-  for (TimeGrid grid(c.tau); grid.runs(); grid.advance()) {
+  TimeGrid grid(c.tau);
+  for (; grid.runs(); grid.advance()) {
     EXPECT_EQ(grid.step_length(), grid.t() - previous);
     previous = grid.t();
     times.push_back(grid.t());
     ASSERT_LE(times.size(), 100u) << "the grid does not end";
   }
+  EXPECT_TRUE(std::isfinite(grid.t())) << "the grid went past the single-precision range";
   ASSERT_EQ(static_cast<int>(times.size()), c.rows);
   for (int j = 0; j < c.rows; ++j) {
     const double nominal = double(c.tau) * std::pow(10.0, j / 4.0 - 2.0);
@@ -45,8 +48,17 @@ TEST_P(TimeGridTest, FourPointsPerDecadeFromAHundredthOfTau) {
 INSTANTIATE_TEST_SUITE_P(Grids, TimeGridTest,
                          testing::Values(GridCase{"TauOne", 1, 16},
                                          GridCase{"TauWhoseSeventeenthTimeStaysIn", 12345, 17},
-                                         GridCase{"NegativeTau", -1, 0}),
+                                         GridCase{"NegativeTau", -1, 0},
+                                         GridCase{"LargestTauWhoseHistoryFits", 3.4e36f, 16}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(TimeGrid, HistoryFitsWhileItsEndStaysInTheSinglePrecisionRange) {
+  EXPECT_TRUE(history_end_in_range(3.4e36f));
+  EXPECT_TRUE(history_end_in_range(-3.4e38f));  // no history at all
+  EXPECT_FALSE(history_end_in_range(3.41e36f));
+  EXPECT_FALSE(history_end_in_range(1e37f));
+  EXPECT_FALSE(history_end_in_range(std::numeric_limits<Real>::max()));
+}
 
 // A laminate, its compliance and elastic strains, and the creep history it gives.
 class CreepHistory {
@@ -67,10 +79,11 @@ class CreepHistory {
     clt::matrix_product(6, 6, 6, 6, 6, 1, compliance_.data(), loads.data(), strains_.data());
     const CreepModel model{lam_, creep_, compliance_, strains_, tau_};
     CreepState state;
+    int failed = 0;
+    form_creep_plies(status, failed, model, state, work);
+    EXPECT_EQ(status, kInverted);
     for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
-      int failed = 0;
-      creep_step(status, failed, model, grid.step_length(), state, work);
-      EXPECT_EQ(status, kInverted);
+      creep_step(model, grid.step_length(), state);
       times.push_back(grid.t());
       rows.push_back(state.x);
     }
@@ -155,6 +168,29 @@ TEST(CreepStep, SymmetricLaminateUnderInPlaneLoadsGetsNoCreepCurvature) {
 // The strain transformation equals the three products R (T (R^-1 e)) bit for bit, the
 // sign of a zero included: random strains (zeros of both signs among them) and the
 // T(theta) of random angles.
+// Forming the plies is the only part of the history that can fail: a ply whose compliance
+// S cannot be inverted is named, and the plies above it are not formed.
+TEST(FormCreepPlies, NamesTheFirstPlyWhoseStiffnessCannotBeFormed) {
+  clt::Laminate lam;
+  lam.sets[0] = kCarbon;
+  lam.sets[1] = {100, 100, 1, 25, 0.5f};  // nu12^2 = E1 / E2: S is singular
+  lam.set_count = 2;
+  for (int set : {1, 2, 2}) clt::add_ply(lam, set, 30);
+  clt::centre_faces(lam);
+  const CreepFractions creep{};
+  const clt::Matrix6 compliance{};
+  const clt::Vector6 strains{1e-3f, 0, 0, 0, 0, 0};
+  const CreepModel model{lam, creep, compliance, strains, 1};
+  CreepState state;
+  PlyWork work;
+  int status = 0, failed = 0;
+  form_creep_plies(status, failed, model, state, work);
+  EXPECT_EQ(status, kInverseOutOfRange);
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(state.plies[2].thickness, 0) << "ply 3 was formed";
+  EXPECT_GT(state.plies[0].thickness, 0);
+}
+
 TEST(ToMaterialAxes, EqualsTheThreeProducts) {
   std::mt19937 random(31);
   std::uniform_real_distribution<float> value(-1e-2f, 1e-2f), angle(-180, 180);

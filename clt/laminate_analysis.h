@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "clt/assembly.h"
 #include "clt/laminate.h"
 #include "clt/ply_stresses.h"
 #include "clt/real.h"
@@ -32,9 +33,6 @@ struct LaminateAssembly {
   Real* load_column() { return augmented.data() + 36; }
   const Real* load_column() const { return augmented.data() + 36; }
 };
-
-// How the ply weights form their squares and cubes (the two agree to rounding).
-enum class FaceWeights { kProducts, kRealPowers };
 
 // Per ply, bottom to top: Q-bar and T(theta) by the left-to-right chain and the equation
 // solver, the contribution Q-bar dz, dz2, dz3 to A, B and D (coupling product rounded on

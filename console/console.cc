@@ -113,15 +113,14 @@ bool is_integer_text(std::string_view s) {
   return true;
 }
 
-// A reply as it appears in a message: at most 40 characters, unprintable ones as '?'.
+}  // namespace
+
 std::string quoted(std::string_view reply) {
   std::string shown;
   for (char c : reply.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
   if (reply.size() > 40) shown += "...";
   return "\"" + shown + "\"";
 }
-
-}  // namespace
 
 void OutputBuffer::grow(std::size_t n) {
   const std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{8192}});

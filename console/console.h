@@ -318,6 +318,10 @@ class Console {
   std::size_t line_closed_at_ = std::string::npos;  // output count at an echo or message
 };
 
+// A reply as messages show it, in double quotes: at most its first 40 characters,
+// unprintable ones (control characters, escape sequences, bytes beyond ASCII) as '?'.
+std::string quoted(std::string_view reply);
+
 }  // namespace console
 
 #endif  // CONSOLE_CONSOLE_H_

@@ -159,4 +159,14 @@ void layup_dialogue(Console& console, Laminate& laminate, int capacity, std::str
   centre_faces(laminate);
 }
 
+void layup_dialogue_instructing_each_ply(Console& console, Laminate& laminate, int capacity,
+                                         std::string_view heading) {
+  while (laminate.ply_count < capacity) {
+    console.write(heading);
+    console.write("   (use negative material set number to stop)");
+    if (!read_ply(console, laminate, capacity)) break;
+  }
+  centre_faces(laminate);
+}
+
 }  // namespace dialogue

@@ -62,6 +62,11 @@ void layup_dialogue(Console& console, Laminate& laminate, int capacity,
 // added.
 bool read_ply(Console& console, Laminate& laminate, int capacity);
 
+// The layup dialogue that writes its two instruction lines (`heading` first) before every
+// ply and ends by itself at `capacity` plies; then the faces are centred.
+void layup_dialogue_instructing_each_ply(Console& console, Laminate& laminate, int capacity,
+                                         std::string_view heading);
+
 }  // namespace dialogue
 
 #endif  // DIALOGUE_LAMINATE_DIALOGUE_H_

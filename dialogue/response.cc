@@ -23,6 +23,10 @@ constinit const Format kComplianceHeading("(/,' laminate compliance matrix:',/)"
 constinit const Format kMatrixRowWithD("(4X,3E12.4,2X,3D12.4)");
 constinit const Format kMatrixRowWithE("(4X,3E12.4,2X,3E12.4)");
 
+const Format& matrix_row(const Profile& profile) {
+  return profile.exponent_letter == 'D' ? kMatrixRowWithD : kMatrixRowWithE;
+}
+
 namespace {
 
 constinit const Format kStrainReport(
@@ -76,11 +80,12 @@ void write_matrix_report(Console& console, const Format& heading, const Format& 
 }
 
 void write_laminate_reports(Console& console, LaminateAssembly& assembly, const Laminate& laminate,
-                            bool compliance_gap) {
-  write_matrix_report(console, kStiffnessHeading, kMatrixRowWithD, assembly.stiffness(), 6, true);
+                            const Profile& profile) {
+  write_matrix_report(console, kStiffnessHeading, matrix_row(profile), assembly.stiffness(), 6,
+                      true);
   const Matrix6 compliance = laminate_compliance(assembly, laminate);
-  write_matrix_report(console, kComplianceHeading, kMatrixRowWithD, compliance.data(), 6,
-                      compliance_gap);
+  write_matrix_report(console, kComplianceHeading, matrix_row(profile), compliance.data(), 6,
+                      profile.compliance_gap);
   const Vector6 strains = midplane_response(assembly, laminate, load_dialogue(console));
   write_strain_report(console, strains);
   write_stress_heading(console);

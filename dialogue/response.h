@@ -8,6 +8,7 @@
 #include "clt/real.h"
 #include "console/console.h"
 #include "console/fortran_format.h"
+#include "dialogue/profile.h"
 
 namespace dialogue {
 
@@ -20,8 +21,8 @@ using clt::Vector6;
 using console::Console;
 using console::Format;
 
-// Report headings and the two row formats: the elastic and thermal programs print
-// columns 4-6 with D exponents, the programs that rebuild ply matrices with E.
+// Report headings and the two row formats (columns 4-6 with D or E exponents; a program
+// takes its own by matrix_row from its profile).
 extern const Format kStiffnessHeading;
 extern const Format kComplianceHeading;
 extern const Format kMatrixRowWithD;
@@ -47,11 +48,11 @@ void write_strain_report(Console& console, const Vector6& strains);
 void write_stress_heading(Console& console);
 void write_ply_stresses(Console& console, int ply, const Vector3& stresses);
 
-// The reports of the elastic and thermal programs after the assembly: the stiffness
-// report, the compliance report (an empty line after row 3 with `compliance_gap`), the
-// load dialogue, the strain report and every ply's mid-surface stresses.
+// The reports of the programs that keep a table of their plies' matrices, after the
+// assembly: the stiffness report, the compliance report (rows and gap as `profile` has
+// them), the load dialogue, the strain report and every ply's mid-surface stresses.
 void write_laminate_reports(Console& console, LaminateAssembly& assembly, const Laminate& laminate,
-                            bool compliance_gap);
+                            const Profile& profile);
 
 }  // namespace dialogue
 

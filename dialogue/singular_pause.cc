@@ -6,19 +6,23 @@
 
 namespace dialogue {
 
-namespace {
-constexpr std::size_t kReplyColumns = 128;
-}  // namespace
-
 SystemCommandInterpreter::SystemCommandInterpreter(std::string program, bool input_is_terminal)
     : program_(std::move(program)), input_is_terminal_(input_is_terminal) {}
 
 void SystemCommandInterpreter::run(const std::string& command) {
   if (!input_is_terminal_) {
     std::fprintf(stderr,
-                 "%s: the reply \"%s\" is not run as a command: standard input is not a "
+                 "%s: the reply %s is not run as a command: standard input is not a "
                  "terminal, so no person typed it\n",
-                 program_.c_str(), command.c_str());
+                 program_.c_str(), console::quoted(command).c_str());
+    return;
+  }
+  if (command.size() > kLongestCommand) {
+    std::fprintf(stderr,
+                 "%s: the reply %s is not run as a command: it has %zu characters, more than "
+                 "the %zu a command may have\n",
+                 program_.c_str(), console::quoted(command).c_str(), command.size(),
+                 kLongestCommand);
     return;
   }
   std::fflush(stdout);
@@ -36,7 +40,6 @@ void singular_matrix_pause(const SingularPause& pause) {
   }
   std::string reply;
   if (!pause.console.read_line(reply)) return;
-  if (reply.size() > kReplyColumns) reply.resize(kReplyColumns);
   const std::size_t end = reply.find_last_not_of(" \t");
   if (end == std::string::npos) return;
   reply.resize(end + 1);

@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PauseCase{"BlanksAndTabsAreEmpty", " \t  \r\nnext line\n", {}},
                     PauseCase{"EndOfInputContinues", "", {}},
                     PauseCase{"TrailingBlanksDropped", "  echo hi \t \nnext line\n", {"  echo hi"}},
-                    PauseCase{"First128CharactersCount",
-                              std::string(127, 'x') + "  yyy\nnext line\n",
-                              {std::string(127, 'x')}}),
+                    PauseCase{"LongReplyHandedOnWhole",
+                              std::string(127, 'x') + "  yyy  \nnext line\n",
+                              {std::string(127, 'x') + "  yyy"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class SystemCommandInterpreterTest : public testing::Test {
@@ -98,6 +98,60 @@ TEST_F(SystemCommandInterpreterTest, NeverRunsAReplyFromRedirectedInput) {
   EXPECT_EQ(err.rfind("viscolam: ", 0), 0u) << err;
   EXPECT_NE(err.find("touch"), std::string::npos) << err;
 }
+
+TEST_F(SystemCommandInterpreterTest, QuotesAReplyNotRunWithoutItsControlCharacters) {
+  SystemCommandInterpreter shell("viscolam", /*input_is_terminal=*/false);
+  testing::internal::CaptureStderr();
+  shell.run("\x1b]0;owned\x07\x1b[2J\xc3\xa9 rm x");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\"?]0;owned??[2J?? rm x\""), std::string::npos) << err;
+  for (char c : err.substr(0, err.size() - 1)) {
+    EXPECT_TRUE(c >= ' ' && c <= '~') << "byte " << int(static_cast<unsigned char>(c));
+  }
+}
+
+// A reply of `length` characters that, run, creates a file named by all but its first
+// six ("touch "); cut to 128 characters it would create another.
+struct LengthCase {
+  const char* name;
+  std::size_t length;
+  bool runs;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLengthTest : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(CommandLengthTest, RunsAtATerminalOnlyAReplyThatFitsWhole) {
+  const std::string prefix =
+      "touch " + testing::TempDir() + "/viscolam_pause_" + GetParam().name + "_";
+  ASSERT_LT(prefix.size(), kLongestCommand);
+  const std::string command = prefix + std::string(GetParam().length - prefix.size(), 'z');
+  const std::filesystem::path whole = command.substr(6);
+  const std::filesystem::path cut = command.substr(6, kLongestCommand - 6);
+  std::filesystem::remove(whole);
+  std::filesystem::remove(cut);
+  SystemCommandInterpreter shell("viscolam", /*input_is_terminal=*/true);
+  testing::internal::CaptureStderr();
+  shell.run(command);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::exists(whole), GetParam().runs);
+  if (!GetParam().runs) {
+    EXPECT_FALSE(std::filesystem::exists(cut)) << "a cut command ran";
+    EXPECT_EQ(err.rfind("viscolam: ", 0), 0u) << err;
+    EXPECT_NE(err.find(std::to_string(GetParam().length) + " characters"), std::string::npos)
+        << err;
+  } else {
+    EXPECT_EQ(err, "");
+  }
+  std::filesystem::remove(whole);
+  std::filesystem::remove(cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CommandLengthTest,
+                         testing::Values(LengthCase{"AtTheLimit", kLongestCommand, true},
+                                         LengthCase{"OneOver", kLongestCommand + 1, false},
+                                         LengthCase{"WellOver", 148, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace dialogue

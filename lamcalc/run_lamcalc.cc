@@ -6,35 +6,23 @@
 #include <stdexcept>
 
 #include "clt/analysis_checks.h"
-#include "clt/assembly.h"
-#include "clt/ply.h"
-#include "clt/ply_stresses.h"
-#include "console/fortran_format.h"
+#include "clt/linrg.h"
+#include "clt/rebuilt_plies.h"
 #include "dialogue/ask.h"
-#include "dialogue/laminate_dialogue.h"
 #include "dialogue/library_report.h"
-#include "dialogue/response.h"
+#include "dialogue/profile.h"
+#include "dialogue/rebuilt_analysis.h"
+#include "lamcalc/profile.h"
 
 namespace lamcalc {
 namespace {
 
 using clt::Laminate;
+using clt::LinrgResult;
 using clt::LinrgStatus;
 using clt::Matrix3;
 using clt::Matrix6;
-using clt::Real;
-using clt::Vector3;
-using clt::Vector6;
 using console::Console;
-
-void layup_dialogue(Console& console, Laminate& laminate) {
-  while (laminate.ply_count < kLamcalcCapacity.plies) {
-    console.write("Define layup sequence, starting at bottom...");
-    console.write("   (use negative material set number to stop)");
-    if (!dialogue::read_ply(console, laminate, kLamcalcCapacity.plies)) break;
-  }
-  clt::centre_faces(laminate);
-}
 
 // Writes the library's report on an inversion of `what` (order n). Refuses (InputError)
 // a matrix that leaves the single-precision range. After a FATAL or TERMINAL report
@@ -82,71 +70,64 @@ class InversionStorage {
 constexpr const char* kWhySingularPly =
     "check its Poisson ratio against E1 and E2, and the magnitudes of its moduli";
 
-}  // namespace
-
-LinrgResult ply_stiffness_bar(const Laminate& laminate, int k, PlyWork& work, Matrix3& q_bar) {
-  const clt::Ply& ply = laminate.ply(k);
-  clt::stress_transform(ply.angle, work.t);
-  clt::inverse_stress_transform(ply.angle, work.t_inverse);
-  clt::ply_compliance(laminate.set(ply.set), work.s);
-  work.s_bar = clt::transformed_compliance_inner_first(work.s, work.t, work.t_inverse);
+// LINRG on a 3 x 3 compliance, its work storage on the stack.
+LinrgResult linrg_stiffness(const Matrix3& compliance, Matrix3& stiffness) {
   InversionStorage storage;
-  return clt::linrg(3, work.s_bar.data(), 3, q_bar.data(), 3, storage.resource());
+  return clt::linrg(3, compliance.data(), 3, stiffness.data(), 3, storage.resource());
 }
+
+// The program's side of the elastic analysis: the library's report on each inversion,
+// written where the run meets it (a ply's during the assembly and again before its stress
+// line), and the end of the run after a FATAL or TERMINAL report.
+class LinrgProgram {
+ public:
+  LinrgProgram(Console& console, const Laminate& laminate)
+      : console_(console), laminate_(laminate) {}
+
+  bool ply_inverted(int k, const clt::RebuiltPly<LinrgResult>& ply) {
+    if (!ply_revisited(k, ply.status)) return false;
+    if (!clt::all_finite(ply.q_bar)) {
+      clt::require_finite(ply.q_bar, "the stiffness of " + clt::describe_ply(laminate_, k));
+    }
+    return true;
+  }
+  bool invert_stiffness(const Matrix6& stiffness, Matrix6& compliance) {
+    InversionStorage storage;
+    const LinrgResult r =
+        clt::linrg(6, stiffness.data(), 6, compliance.data(), 6, storage.resource());
+    end_ = report(
+        console_, r, 6, [] { return std::string("the laminate stiffness matrix"); },
+        laminate_.ply_count == 0 ? "the layup has no plies"
+                                 : "check for a zero total thickness or degenerate material "
+                                   "constants");
+    return !end_;
+  }
+  bool ply_revisited(int k, const LinrgResult& status) {
+    end_ = report(console_, status, 3, ply_compliance_name(laminate_, k), kWhySingularPly);
+    return !end_;
+  }
+
+  // How the run ended when a call above returned false.
+  const RunOutcome& end() const { return *end_; }
+
+ private:
+  Console& console_;
+  const Laminate& laminate_;
+  std::optional<RunOutcome> end_;
+};
+
+static_assert(dialogue::rebuilds_plies(kProfile) && kProfile.inverse == dialogue::Inverse::kLinrg);
+
+}  // namespace
 
 RunOutcome run_lamcalc(Console& console) {
   Laminate laminate;
-  dialogue::capitalised_material_dialogue(console, laminate, kLamcalcCapacity.sets, "Material ");
-  layup_dialogue(console, laminate);
-  const int n = laminate.ply_count;
+  dialogue::material_dialogue(console, laminate, kProfile);
+  dialogue::layup_dialogue(console, laminate, kProfile);
 
-  PlyWork work;
-  Matrix3 q_bar;
-  Matrix6 abd{};
-  for (int k = 1; k <= n; ++k) {
-    const clt::PlyWeights w = clt::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k));
-    const LinrgResult r = ply_stiffness_bar(laminate, k, work, q_bar);
-    if (auto end = report(console, r, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
-      return *end;
-    }
-    if (!clt::all_finite(q_bar)) {
-      clt::require_finite(q_bar, "the stiffness of " + clt::describe_ply(laminate, k));
-    }
-    clt::assemble_ply_unrounded_coupling(q_bar, w, abd.data(), 6);
-  }
-  clt::require_finite(abd, "the laminate stiffness matrix");
-  dialogue::write_matrix_report(console, dialogue::kStiffnessHeading, dialogue::kMatrixRowWithE,
-                                abd.data(), 6, true);
-
-  Matrix6 compliance;
-  InversionStorage storage;
-  const LinrgResult r = clt::linrg(6, abd.data(), 6, compliance.data(), 6, storage.resource());
-  if (auto end = report(
-          console, r, 6, [] { return std::string("the laminate stiffness matrix"); },
-          n == 0 ? "the layup has no plies"
-                 : "check for a zero total thickness or degenerate material "
-                   "constants")) {
-    return *end;
-  }
-  clt::require_finite(compliance, "the laminate compliance matrix");
-  dialogue::write_matrix_report(console, dialogue::kComplianceHeading, dialogue::kMatrixRowWithE,
-                                compliance.data(), 6, true);
-
-  const Vector6 strains = dialogue::report_compliance_response(console, compliance);
-  const Vector3 eps0{strains[0], strains[1], strains[2]};
-  const Vector3 kappa{strains[3], strains[4], strains[5]};
-  for (int k = 1; k <= n; ++k) {
-    const Real z_mid = laminate.z_mid(k);
-    const LinrgResult rk = ply_stiffness_bar(laminate, k, work, q_bar);
-    if (auto end = report(console, rk, 3, ply_compliance_name(laminate, k), kWhySingularPly)) {
-      return *end;
-    }
-    const Vector3 stresses = clt::ply_stresses(q_bar, work.t, eps0, kappa, z_mid);
-    if (!clt::all_finite(stresses)) {
-      clt::require_finite(stresses, "the stresses of " + clt::describe_ply(laminate, k));
-    }
-    dialogue::write_ply_stresses(console, k, stresses);
-  }
+  clt::RebuiltPlies plies(laminate, linrg_stiffness);
+  LinrgProgram program(console, laminate);
+  if (!dialogue::report_rebuilt_analysis(console, kProfile, plies, program)) return program.end();
 
   dialogue::ask_int(console, "Enter any number to exit program (screen will vanish): ");
   console.close();

@@ -551,6 +551,30 @@ TEST(Lamcalc, IllConditionedPlyWarnsDuringAssemblyAndBeforeItsStresses) {
   EXPECT_LT(second, run.out.find("\r\n   2 "));
 }
 
+// Plies of one kind share one inversion, but each of them is warned about at its own
+// visits: plies 1 and 3 of the weak-shear kind during the assembly and before their own
+// stress lines, ply 2 (another kind) never.
+TEST(Lamcalc, EveryPlyOfAnIllConditionedKindIsWarnedAboutAtItsOwnVisits) {
+  LaminateCase c = kWeakShear;
+  c.plies = {{2, "0"}, {1, "30"}, {2, "0"}};
+  const RunResult run = run_lamcalc_on(deck_text(c));
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::size_t> at;
+  for (std::size_t i = run.out.find("*** WARNING"); i != std::string::npos;
+       i = run.out.find("*** WARNING", i + 1)) {
+    at.push_back(i);
+  }
+  ASSERT_EQ(at.size(), 4u) << run.out;
+  const std::size_t stiffness = run.out.find("laminate stiffness matrix:");
+  const std::size_t ply[] = {run.out.find("\r\n   1 "), run.out.find("\r\n   2 "),
+                             run.out.find("\r\n   3 ")};
+  EXPECT_LT(at[1], stiffness);
+  EXPECT_GT(at[2], stiffness);
+  EXPECT_LT(at[2], ply[0]);
+  EXPECT_GT(at[3], ply[1]);
+  EXPECT_LT(at[3], ply[2]);
+}
+
 // Moduli near the top of the single-precision range make a ply's compliance so small that
 // LAPACK's condition estimate scales its solves and gives up with RCOND = 0: the ply is
 // warned about during the assembly and before its stresses, though its condition number

@@ -3,8 +3,9 @@
 #include "clt/laminate_analysis.h"
 #include "clt/thermal.h"
 #include "dialogue/ask.h"
-#include "dialogue/laminate_dialogue.h"
+#include "dialogue/profile.h"
 #include "dialogue/response.h"
+#include "thermlam/profile.h"
 
 namespace thermlam {
 
@@ -24,21 +25,23 @@ Vector3 read_expansion(Console& console) {
 
 }  // namespace
 
+static_assert(dialogue::keeps_a_ply_table(kProfile));
+
 int run_thermlam(Console& console) {
   console.write_empty();
   const Real delta_t = dialogue::ask_real(console, "input temperature difference: ");
 
   clt::Laminate laminate;
   clt::ExpansionTable expansion{};
-  dialogue::material_dialogue(console, laminate, kThermlamCapacity.sets,
+  dialogue::material_dialogue(console, laminate, kProfile,
                               [&](int set) { expansion[set - 1] = read_expansion(console); });
-  dialogue::layup_dialogue(console, laminate, kThermlamCapacity.plies);
+  dialogue::layup_dialogue(console, laminate, kProfile);
 
   // The load column gathers the thermal resultants while the stiffness is built; the
-  // typed loads are added to them. The cubes of the face weights are real powers.
+  // typed loads are added to them.
   clt::LaminateAssembly assembly;
-  clt::assemble_laminate(laminate, &expansion, delta_t, clt::FaceWeights::kRealPowers, assembly);
-  dialogue::write_laminate_reports(console, assembly, laminate, /*compliance_gap=*/true);
+  clt::assemble_laminate(laminate, &expansion, delta_t, kProfile.face_weights, assembly);
+  dialogue::write_laminate_reports(console, assembly, laminate, kProfile);
   console.stop();
   console.close();
   return 0;

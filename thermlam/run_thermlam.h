@@ -3,13 +3,9 @@
 #ifndef THERMLAM_RUN_THERMLAM_H_
 #define THERMLAM_RUN_THERMLAM_H_
 
-#include "clt/laminate.h"
 #include "console/console.h"
 
 namespace thermlam {
-
-// 30 material sets and 50 plies.
-constexpr clt::Capacity kThermlamCapacity{30, 50};
 
 // The temperature difference, the material dialogue with each set's expansion
 // coefficients, the layup dialogue, the stiffness and compliance reports (both with an

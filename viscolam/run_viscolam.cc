@@ -1,20 +1,17 @@
 #include "viscolam/run_viscolam.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 #include "clt/analysis_checks.h"
-#include "clt/assembly.h"
 #include "clt/creep.h"
 #include "clt/invert.h"
-#include "clt/ply.h"
-#include "clt/ply_stresses.h"
-#include "clt/viscolam_plies.h"
+#include "clt/rebuilt_plies.h"
 #include "console/fortran_format.h"
 #include "dialogue/ask.h"
-#include "dialogue/laminate_dialogue.h"
-#include "dialogue/response.h"
+#include "dialogue/profile.h"
+#include "dialogue/rebuilt_analysis.h"
+#include "viscolam/profile.h"
 
 namespace viscolam {
 
@@ -27,11 +24,8 @@ using clt::kZeroRow;
 using clt::Laminate;
 using clt::Matrix3;
 using clt::Matrix6;
-using clt::PlyWork;
 using clt::Real;
 using clt::TimeGrid;
-using clt::Vector3;
-using clt::Vector6;
 using console::Console;
 using dialogue::SingularPause;
 
@@ -71,21 +65,44 @@ void require_inverted(int status, const Laminate& laminate, int k, const char* w
   }
 }
 
-Matrix3 ply_stiffness_bar_checked(const Laminate& laminate, int k, PlyWork& work,
-                                  const SingularPause& pause) {
-  int status = 0;
-  Matrix3 q_bar;
-  clt::ply_stiffness_bar(status, laminate, k, work, q_bar);
-  pause_for_zero_row(status, pause);
-  require_inverted(status, laminate, k, "S-bar");
-  return q_bar;
-}
+// The viscoelastic program's side of the elastic analysis: the pause for a zero row met
+// by an inversion, held at once, and the refusal of a matrix that cannot be inverted.
+class LuProgram {
+ public:
+  LuProgram(const SingularPause& pause, const Laminate& laminate)
+      : pause_(pause), laminate_(laminate) {}
+
+  bool ply_inverted(int k, const clt::RebuiltPly<int>& ply) const {
+    pause_for_zero_row(ply.status, pause_);
+    require_inverted(ply.status, laminate_, k, "S-bar");
+    return true;
+  }
+  bool invert_stiffness(const Matrix6& stiffness, Matrix6& compliance) const {
+    int status = 0;
+    clt::invert_matrix(status, stiffness.data(), 6, 6, compliance.data());
+    pause_for_zero_row(status, pause_);
+    if (status != kInverted) clt::refuse_singular_laminate(laminate_);
+    return true;
+  }
+  bool ply_revisited(int, int) const { return true; }  // every ply was inverted
+
+ private:
+  const SingularPause& pause_;
+  const Laminate& laminate_;
+};
+
+static_assert(dialogue::rebuilds_plies(kProfile) && kProfile.inverse == dialogue::Inverse::kLu);
 
 void check_relaxation_time(Real tau) {
   if (tau == 0) {
     throw InputError(
         "a relaxation time of 0 cannot be analysed (each step's factor "
         "exp(-dt/tau) is undefined); a negative one gives no history");
+  }
+  if (!clt::history_end_in_range(tau)) {
+    throw InputError("relaxation time " + shown(tau) +
+                     " is too large: the history ends at 100 tau, which would leave the "
+                     "single-precision range (about 3.4E+38); at most about 3.4E+36 is analysed");
   }
   if (tau > 0 && TimeGrid(tau).t() == 0) {
     throw InputError("relaxation time " + shown(tau) +
@@ -107,65 +124,32 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
 
   Laminate laminate;
   CreepFractions creep{};
-  dialogue::capitalised_material_dialogue(
-      console, laminate, kViscolamCapacity.sets, "Material set ",
-      [&](int set) { creep[set - 1] = dialogue::ask_real(console, "Enter creep fraction: "); });
-  dialogue::layup_dialogue(console, laminate, kViscolamCapacity.plies,
-                           "Define layup sequence, starting at bottom...",
-                           /*stop_at_capacity=*/true);
+  dialogue::material_dialogue(console, laminate, kProfile, [&](int set) {
+    creep[set - 1] = dialogue::ask_real(console, "Enter creep fraction: ");
+  });
+  dialogue::layup_dialogue(console, laminate, kProfile);
 
-  // Each kind of ply is formed once: a ply routine gives the same matrices at every visit
-  // (one that fails ends the run at the first), so the later plies of a kind and the
-  // second visit for the stresses take the first ply's Q-bar and T(theta).
-  const std::array<int, clt::kMaxPlies> first_of_kind = clt::first_plies_of_kind(laminate);
-  std::array<Matrix3, clt::kMaxPlies> q_bars, transforms;
-  PlyWork work;
-  Matrix6 stiffness{};
-  for (int k = 1; k <= laminate.ply_count; ++k) {
-    const auto i = static_cast<std::size_t>(k - 1);
-    const auto first = static_cast<std::size_t>(first_of_kind[i] - 1);
-    if (first == i) {
-      q_bars[i] = ply_stiffness_bar_checked(laminate, k, work, pause);
-      transforms[i] = work.t;
-    }
-    clt::assemble_ply_unrounded_coupling(
-        q_bars[first], clt::ply_weights_by_powers(laminate.z_bottom(k), laminate.z_top(k)),
-        stiffness.data(), 6);
-  }
-  clt::require_finite(stiffness, "the laminate stiffness matrix");
-  dialogue::write_matrix_report(console, dialogue::kStiffnessHeading, dialogue::kMatrixRowWithE,
-                                stiffness.data(), 6, true);
-
-  Matrix6 compliance{};
-  int status = 0;
-  clt::invert_matrix(status, stiffness.data(), 6, 6, compliance.data());
-  pause_for_zero_row(status, pause);
-  if (status != kInverted) clt::refuse_singular_laminate(laminate);
-  clt::require_finite(compliance, "the laminate compliance matrix");
-  dialogue::write_matrix_report(console, dialogue::kComplianceHeading, dialogue::kMatrixRowWithE,
-                                compliance.data(), 6, true);
-
-  const Vector6 strains = dialogue::report_compliance_response(console, compliance);
-  const Vector3 eps0{strains[0], strains[1], strains[2]};
-  const Vector3 kappa{strains[3], strains[4], strains[5]};
-  for (int k = 1; k <= laminate.ply_count; ++k) {
-    const auto first = static_cast<std::size_t>(first_of_kind[static_cast<std::size_t>(k - 1)] - 1);
-    const Vector3 stresses =
-        clt::ply_stresses(q_bars[first], transforms[first], eps0, kappa, laminate.z_mid(k));
-    if (!clt::all_finite(stresses)) {
-      clt::require_finite(stresses, "the stresses of " + clt::describe_ply(laminate, k));
-    }
-    dialogue::write_ply_stresses(console, k, stresses);
-  }
+  clt::RebuiltPlies plies(laminate, [](const Matrix3& s_bar, Matrix3& q_bar) {
+    return clt::lu_stiffness(s_bar, q_bar);
+  });
+  LuProgram program(pause, laminate);
+  // The program ends the elastic stage only by refusing the laminate: a response follows.
+  const dialogue::ElasticResponse elastic =
+      *dialogue::report_rebuilt_analysis(console, kProfile, plies, program);
 
   const Real tau = read_relaxation_time(console);
-  const CreepModel model{laminate, creep, compliance, strains, tau};
+  const CreepModel model{laminate, creep, elastic.compliance, elastic.strains, tau};
   CreepState state;
-  for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
+  if (TimeGrid(tau).runs()) {
+    int status = 0;
     int failed_ply = 0;
-    clt::creep_step(status, failed_ply, model, grid.step_length(), state, work);
+    clt::PlyWork work;
+    clt::form_creep_plies(status, failed_ply, model, state, work);
     pause_for_zero_row(status, pause);
     require_inverted(status, laminate, failed_ply, "S");
+  }
+  for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
+    clt::creep_step(model, grid.step_length(), state);
     if (!clt::all_finite(state.x)) {
       clt::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
     }

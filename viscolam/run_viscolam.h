@@ -3,14 +3,10 @@
 #ifndef VISCOLAM_RUN_VISCOLAM_H_
 #define VISCOLAM_RUN_VISCOLAM_H_
 
-#include "clt/laminate.h"
 #include "console/console.h"
 #include "dialogue/singular_pause.h"
 
 namespace viscolam {
-
-// 10 material sets and 20 plies; both dialogues stop by themselves at these.
-constexpr clt::Capacity kViscolamCapacity{10, 20};
 
 // Banner, material sets with their creep fractions, layup; stiffness and compliance
 // reports, loads, strains as compliance times loads, ply stresses; then the relaxation

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"singular_ply_compliance", "the compliance S-bar of ply 1"},
         RefusalCase{"relaxation_time_zero", "relaxation time of 0"},
         RefusalCase{"relaxation_time_too_small", "tau/100 rounds to 0"},
+        RefusalCase{"relaxation_time_too_large", "relaxation time 1e+37 is too large"},
         RefusalCase{"undefined_material_set", "ply 1 names material set 2"},
         RefusalCase{"zero_fibre_modulus", "fibre modulus of 0"},
         RefusalCase{"end_of_input", "end of input"},

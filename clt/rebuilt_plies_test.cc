@@ -1,10 +1,13 @@
-#include "clt/viscolam_plies.h"
+#include "clt/rebuilt_plies.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "clt/assembly.h"
 #include "clt/ply.h"
 
 namespace clt {
@@ -116,6 +119,76 @@ TEST(PlyStiffnessBar, ReportsASingularComplianceWhoseInverseOverflows) {
   int status = 0;
   ply_stiffness_bar(status, lam, 1, work, q_bar);
   EXPECT_EQ(status, kInverseOutOfRange);
+}
+
+// An inverse that counts its calls and gives each call's number as its status, after
+// lu_stiffness's inverse.
+struct CountingInverse {
+  int* calls;
+  int operator()(const Matrix3& s_bar, Matrix3& q_bar) const {
+    lu_stiffness(s_bar, q_bar);
+    return ++*calls;
+  }
+};
+
+// Plies 1 and 4 are of one kind (set 1 at 0), 2 and 5 of another (set 1 at 45); ply 3 has
+// set 2 at 0, which shares its angle with ply 1 but not its set.
+Laminate three_kinds() {
+  Laminate lam;
+  lam.sets[0] = {140, 10, 0.3f, 5, 0.125f};
+  lam.sets[1] = {45, 12, 0.28f, 5.5f, 0.2f};
+  lam.set_count = 2;
+  const std::pair<int, Real> plies[] = {{1, 0}, {1, 45}, {2, 0}, {1, 0}, {1, 45}};
+  for (const auto& [set, angle] : plies) add_ply(lam, set, angle);
+  centre_faces(lam);
+  return lam;
+}
+
+TEST(RebuiltPlies, FormsEachKindOnceAndGivesEveryPlyItsKindsStatus) {
+  const Laminate lam = three_kinds();
+  int calls = 0;
+  RebuiltPlies plies(lam, CountingInverse{&calls});
+  const int expected_status[] = {1, 2, 3, 1, 2};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 1; k <= lam.ply_count; ++k) {
+      const RebuiltPly<int>& ply = plies.ply(k);
+      EXPECT_EQ(ply.status, expected_status[k - 1]) << "ply " << k << ", pass " << pass;
+      // The same matrices as the ply's own rebuild.
+      PlyWork work;
+      Matrix3 q_bar;
+      int status = 0;
+      ply_stiffness_bar(status, lam, k, work, q_bar);
+      EXPECT_EQ(ply.q_bar, q_bar) << "ply " << k;
+      EXPECT_EQ(ply.t, work.t) << "ply " << k;
+    }
+  }
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(AssembleRebuiltPlies, StopsAtThePlyThatIsRefused) {
+  const Laminate lam = three_kinds();
+  int calls = 0;
+  RebuiltPlies plies(lam, CountingInverse{&calls});
+  std::vector<int> visited;
+  Matrix6 stiffness;
+  stiffness.fill(7);
+  const bool done = assemble_rebuilt_plies(
+      plies,
+      [&](int k, const RebuiltPly<int>& ply) {
+        visited.push_back(k);
+        return ply.status != 3;
+      },
+      FaceWeights::kRealPowers, Coupling::kUnrounded, stiffness);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
+  // Plies 1 and 2 only.
+  Matrix6 expected{};
+  for (int k = 1; k <= 2; ++k) {
+    assemble_ply_unrounded_coupling(plies.ply(k).q_bar,
+                                    ply_weights_by_powers(lam.z_bottom(k), lam.z_top(k)),
+                                    expected.data(), 6);
+  }
+  EXPECT_EQ(stiffness, expected);
 }
 
 }  // namespace
