@@ -1,111 +1,75 @@
-#include "plate/run_plate.h"
-
+// Whole runs of plate: every deck of its own and of its examples.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 
-#include "plate/report_reference.h"
+#include "tests/support/programs.h"
+#include "tests/support/report.h"
 
 namespace plate {
 namespace {
 
-namespace fs = std::filesystem;
-using clt::InputError;
-using console::Console;
-namespace ref = clt::reference;
+using laminate_tests::DeckFile;
+using laminate_tests::Program;
+using laminate_tests::read_file;
+using laminate_tests::run_program;
+namespace ref = laminate_tests::reference;
 
-struct RunResult {
-  std::string output;
-  bool refused = false;
-  std::string message;
-};
+class PlateDeckTest : public testing::TestWithParam<DeckFile> {};
 
-RunResult run(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  Console console(in, out);
-  RunResult r;
-  try {
-    EXPECT_EQ(run_plate(console), 0);
-  } catch (const InputError& e) {
-    r.refused = true;
-    r.message = e.what();
+// NAME.in with NAME.out (a complete report) or NAME.status (a refused run).
+TEST_P(PlateDeckTest, ReproducesItsReportOrIsRefused) {
+  const DeckFile& deck = GetParam();
+  const laminate_tests::ProgramRun r = run_program(Program::kPlate, read_file(deck.input));
+  if (deck.refused()) {
+    EXPECT_TRUE(r.refused) << "a bad-input deck ran to the end";
+    EXPECT_FALSE(r.message.empty());
+  } else {
+    EXPECT_FALSE(r.refused) << r.message;
+    EXPECT_EQ(r.exit_status, 0);
   }
-  r.output = out.str();
-  return r;
-}
-
-// Every deck of the test data and of the examples: NAME.in with NAME.out (a complete
-// report) or NAME.status (a refused run).
-std::vector<fs::path> decks() {
-  std::vector<fs::path> found;
-  for (const char* dir : {TESTDATA_DIR, EXAMPLES_DIR}) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      const fs::path p = entry.path();
-      if (p.extension() == ".in") found.push_back(p);
-    }
+  EXPECT_EQ(r.exit_status, deck.status());
+  if (std::filesystem::exists(deck.output())) {
+    EXPECT_EQ(r.out, read_file(deck.output()));
   }
-  return found;
-}
-
-bool is_plate_deck(const fs::path& p) {
-  // Examples of the other programs start with their name.
-  const std::string stem = p.stem().string();
-  for (const char* other : {"thermlam", "viscolam", "lamcalc"}) {
-    if (stem.rfind(other, 0) == 0) return false;
-  }
-  return true;
-}
-
-TEST(WholeRuns, EveryDeckReproducesItsReportOrIsRefused) {
-  int checked = 0;
-  for (const fs::path& deck : decks()) {
-    if (!is_plate_deck(deck)) continue;
-    SCOPED_TRACE(deck.string());
-    const RunResult r = run(ref::read_file(deck.string()));
-    const fs::path out = fs::path(deck).replace_extension(".out");
-    const fs::path status = fs::path(deck).replace_extension(".status");
-    if (fs::exists(status)) {
-      EXPECT_TRUE(r.refused) << "a bad-input deck ran to the end";
-      EXPECT_FALSE(r.message.empty());
-    } else {
-      EXPECT_FALSE(r.refused) << r.message;
-    }
-    if (fs::exists(out)) {
-      EXPECT_EQ(r.output, ref::read_file(out.string()));
-    }
-    EXPECT_EQ(r.output.find("nan"), std::string::npos);
-    EXPECT_EQ(r.output.find("inf"), std::string::npos);
-    EXPECT_EQ(r.output.find("****"), std::string::npos);
-    ++checked;
-  }
-  EXPECT_GT(checked, 0) << "no decks found";
+  EXPECT_EQ(r.out.find("nan"), std::string::npos);
+  EXPECT_EQ(r.out.find("inf"), std::string::npos);
+  EXPECT_EQ(r.out.find("****"), std::string::npos);
 }
 
 // The numbers of every complete report against the independent double-precision analysis.
-TEST(WholeRuns, ReportsAgreeWithAnIndependentAnalysis) {
-  for (const fs::path& deck : decks()) {
-    if (!is_plate_deck(deck) || fs::exists(fs::path(deck).replace_extension(".status"))) continue;
-    SCOPED_TRACE(deck.string());
-    const std::string input = ref::read_file(deck.string());
-    const ref::Report printed = ref::parse_report(run(input).output);
-    const ref::Analysis expected = ref::analyse(ref::parse_deck(input));
-    for (const std::string& problem : ref::compare(printed, expected)) ADD_FAILURE() << problem;
+class PlateReportTest : public testing::TestWithParam<DeckFile> {};
+
+TEST_P(PlateReportTest, AgreesWithAnIndependentAnalysis) {
+  const DeckFile& deck = GetParam();
+  const std::string input = read_file(deck.input);
+  const laminate_tests::Report printed =
+      laminate_tests::parse_report(run_program(Program::kPlate, input).out);
+  const ref::Analysis expected =
+      ref::analyse(ref::parse_deck(input, laminate_tests::deck_shape(Program::kPlate)));
+  for (const std::string& problem : laminate_tests::compare(printed, expected)) {
+    ADD_FAILURE() << problem;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Decks, PlateDeckTest,
+                         testing::ValuesIn(laminate_tests::program_decks(Program::kPlate)),
+                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Decks, PlateReportTest,
+                         testing::ValuesIn(laminate_tests::analysed_decks(Program::kPlate)),
+                         [](const auto& row) { return row.param.name; });
+
 // The comparison above must be able to fail: one altered digit is found and named.
-TEST(WholeRuns, ComparisonCatchesOneWrongDigit) {
-  const std::string input = ref::read_file(EXAMPLES_DIR "/cross_ply.in");
+TEST(PlateReference, ComparisonCatchesOneWrongDigit) {
+  const std::string input = read_file(laminate_tests::source_path("examples/cross_ply.in"));
   const ref::Analysis expected = ref::analyse(ref::parse_deck(input));
-  ref::Report printed = ref::parse_report(run(input).output);
-  ASSERT_TRUE(ref::compare(printed, expected).empty());
+  laminate_tests::Report printed =
+      laminate_tests::parse_report(run_program(Program::kPlate, input).out);
+  ASSERT_TRUE(laminate_tests::compare(printed, expected).empty());
   printed.ply_stresses[2][0] *= 1.002;
-  const auto problems = ref::compare(printed, expected);
+  const auto problems = laminate_tests::compare(printed, expected);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("ply stresses value 6"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("ply 3 stress 1"), std::string::npos) << problems[0];
 }
 
 }  // namespace
