@@ -1,6 +1,8 @@
-// lamcalc's own checks: its decks byte for byte and against the independent analysis,
-// two published laminates, agreement with plate to the last printed digit, and the
-// library's reports.
+// lamcalc's own checks: two published laminates, agreement with plate to the last printed
+// digit, and the library's reports. (Every deck's report, status and numbers are checked
+// in tests/decks_test.cc.)
+#include "lamcalc/run_lamcalc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "lamcalc/run_lamcalc.h"
 #include "tests/support/programs.h"
 #include "tests/support/report.h"
 
 namespace lamcalc {
 namespace {
 
-using laminate_tests::DeckFile;
 using laminate_tests::Program;
 using laminate_tests::ProgramRun;
 using laminate_tests::read_file;
@@ -65,8 +65,8 @@ const ref::Material kGlass10 = material(38000, 9000, 0.32, 3600, 1.0);
 ref::Deck aerospatiale_c6() {
   ref::Deck c;
   c.sets.assign(10, kT300);
-  const double angles[20] = {45, -45, 0, 90, 0, 90, 45, -45, 0,  90,
-                             90, 0,   -45, 45, 90, 0, 90, 0,  -45, 45};
+  const double angles[20] = {45, -45, 0,   90, 0,  90, 45, -45, 0,   90,
+                             90, 0,   -45, 45, 90, 0,  90, 0,   -45, 45};
   for (int k = 0; k < 20; ++k) c.plies.push_back({k % 10 + 1, angles[k]});
   c.loads = {308.3, -22.2, 449.2, 0, 0, 0};
   return c;
@@ -99,42 +99,11 @@ ref::Deck mixed_angles_and_isotropic_core() {
   return c;
 }
 
-// ---------------------------------------------------------------------------------------
-// Every deck: its report and status, and the numbers of every report that reaches the
-// strains against the independent analysis.
-
-class DeckTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(DeckTest, GivesItsReportAndStatus) {
-  const DeckFile& deck = GetParam();
-  const ProgramRun run = run_lamcalc_on(read_file(deck.input));
-  EXPECT_EQ(run.out, read_file(deck.output()));
-  EXPECT_EQ(run.exit_status, deck.status());
-}
-
-class VerifiedReportTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(VerifiedReportTest, NumbersAgreeWithDoublePrecisionLaminationTheory) {
-  const DeckFile& deck = GetParam();
-  const Report printed = laminate_tests::parse_report(read_file(deck.output()));
-  const ref::Analysis expected = ref::analyse(
-      ref::parse_deck(read_file(deck.input), laminate_tests::deck_shape(Program::kLamcalc)));
-  for (const std::string& problem : laminate_tests::compare(printed, expected)) {
-    ADD_FAILURE() << problem;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Decks, DeckTest,
-                         testing::ValuesIn(laminate_tests::program_decks(Program::kLamcalc)),
-                         [](const auto& row) { return row.param.name; });
-INSTANTIATE_TEST_SUITE_P(Decks, VerifiedReportTest,
-                         testing::ValuesIn(laminate_tests::analysed_decks(Program::kLamcalc)),
-                         [](const auto& row) { return row.param.name; });
-
 TEST(Lamcalc, AerospatialeC6PublishedPlyStresses) {
   // Aerospatiale MTS006 Example C6: material-axis stresses (MPa) by ply angle, printed
   // to 0.1 MPa; eps0 = (2262, -673, 10807) microstrain.
-  const Report r = laminate_tests::parse_report(run_lamcalc_on(testdata("ten_sets_twenty_plies")).out);
+  const Report r =
+      laminate_tests::parse_report(run_lamcalc_on(testdata("ten_sets_twenty_plies")).out);
   ASSERT_EQ(r.fields, 78u + 60u);
   ASSERT_EQ(r.ply_stresses.size(), 20u);
   EXPECT_NEAR(r.strains[0], 2262e-6, 0.5e-6);
@@ -205,18 +174,17 @@ void PrintTo(const PlateCase& c, std::ostream* os) { *os << c.name; }
 
 class AgreesWithPlateTest : public testing::TestWithParam<PlateCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Lamcalc, AgreesWithPlateTest,
-    testing::Values(PlateCase{"TenSetsTwentyPlies", aerospatiale_c6()},
-                    PlateCase{"TwoMaterials", berthelot()},
-                    PlateCase{"UnsymmetricCrossPly", unsymmetric_cross_ply()},
-                    PlateCase{"MixedAnglesAndIsotropicCore", mixed_angles_and_isotropic_core()}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lamcalc, AgreesWithPlateTest,
+                         testing::Values(PlateCase{"TenSetsTwentyPlies", aerospatiale_c6()},
+                                         PlateCase{"TwoMaterials", berthelot()},
+                                         PlateCase{"UnsymmetricCrossPly", unsymmetric_cross_ply()},
+                                         PlateCase{"MixedAnglesAndIsotropicCore",
+                                                   mixed_angles_and_isotropic_core()}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_P(AgreesWithPlateTest, ToTheLastPrintedDigitOrWithinOneUnit) {
   const ref::Deck& deck = GetParam().deck;
-  const ProgramRun lamcalc =
-      run_lamcalc_on(laminate_tests::program_deck(deck, Program::kLamcalc));
+  const ProgramRun lamcalc = run_lamcalc_on(laminate_tests::program_deck(deck, Program::kLamcalc));
   const ProgramRun plate = laminate_tests::run_program(
       Program::kPlate, laminate_tests::program_deck(deck, Program::kPlate));
   ASSERT_EQ(lamcalc.exit_status, 0);
@@ -343,7 +311,8 @@ TEST(Lamcalc, TinyComplianceWarnsWithAnRcondOfZero) {
 }
 
 TEST(Lamcalc, DialoguesStopByThemselvesAtTheirCapacities) {
-  const ProgramRun run = run_lamcalc_on(laminate_tests::program_deck(aerospatiale_c6(), Program::kLamcalc));
+  const ProgramRun run =
+      run_lamcalc_on(laminate_tests::program_deck(aerospatiale_c6(), Program::kLamcalc));
   EXPECT_EQ(count(run.out, "\r\nMaterial "), 10u);
   EXPECT_EQ(count(run.out, "\r\nMaterial          10: \r\nEnter modulus"), 1u);
   EXPECT_EQ(count(run.out,

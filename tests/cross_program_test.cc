@@ -18,8 +18,8 @@
 namespace {
 
 namespace ref = laminate_tests::reference;
-using laminate_tests::Report;
 using laminate_tests::Program;
+using laminate_tests::Report;
 
 // A regular laminate: 1-3 orthotropic sets, 4-12 plies of 0.1-0.5 thickness, loads of
 // either sign. With `symmetric`, the layup mirrors about the midplane and the moments are 0.

@@ -48,10 +48,11 @@ TEST(AnalyseLaminate, GivesTheNumbersThePlateProgramPrints) {
   const LaminateResult r = analyse_laminate(kTwoMaterials, kTwoMaterialLoads);
   const std::string report =
       laminate_tests::read_file(laminate_tests::source_path("examples/two_materials.out"));
-  ASSERT_EQ(report, laminate_tests::run_program(laminate_tests::Program::kPlate,
-                                                laminate_tests::read_file(laminate_tests::source_path(
-                                                    "examples/two_materials.in")))
-                        .out);
+  ASSERT_EQ(report,
+            laminate_tests::run_program(
+                laminate_tests::Program::kPlate,
+                laminate_tests::read_file(laminate_tests::source_path("examples/two_materials.in")))
+                .out);
   const std::string expected = records([&](Console& c) {
     write_matrix_report(c, kStiffnessHeading, kMatrixRowWithD, r.stiffness.data(), 6, true);
     write_matrix_report(c, kComplianceHeading, kMatrixRowWithD, r.compliance.data(), 6, false);

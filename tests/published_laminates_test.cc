@@ -520,7 +520,7 @@ TEST(PublishedLaminates, ADeckOnePercentOffIsCaught) {
 struct CommittedDeck {
   const char* name;
   const char* path;  // from the source root
-  Program program;  // whose dialogue the deck answers
+  Program program;   // whose dialogue the deck answers
   const char* laminate;
 };
 

@@ -1,5 +1,5 @@
-// thermlam's own checks: its decks byte for byte and against the independent analysis,
-// the published cool-down, and properties of the thermal analysis.
+// thermlam's own checks: what its refusals name, the published cool-down, and properties
+// of the thermal analysis.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +14,6 @@
 namespace thermlam {
 namespace {
 
-using laminate_tests::DeckFile;
 using laminate_tests::parse_report;
 using laminate_tests::Program;
 using laminate_tests::ProgramRun;
@@ -59,39 +58,8 @@ Report read_report(const ProgramRun& run) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Whole-run decks: the report byte for byte, its numbers against the reference, and the
-// refusal of bad input with the report written so far.
-
-class DeckTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(DeckTest, ReportIsExactWithItsStatus) {
-  const DeckFile& deck = GetParam();
-  const std::string input = read_file(deck.input);
-  const ProgramRun run = run_deck(input);
-  EXPECT_EQ(run.out, read_file(deck.output()));
-  EXPECT_EQ(run.exit_status, deck.status());
-  EXPECT_EQ(run.refused, deck.refused()) << run.message;
-}
-
-// Every complete report against the independent analysis.
-class ReferenceTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(ReferenceTest, AgreesWithTheory) {
-  const DeckFile& deck = GetParam();
-  const ref::Analysis expected = ref::analyse(
-      ref::parse_deck(read_file(deck.input), laminate_tests::deck_shape(Program::kThermlam)));
-  for (const std::string& problem :
-       laminate_tests::compare(parse_report(read_file(deck.output())), expected)) {
-    ADD_FAILURE() << problem;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Decks, DeckTest,
-                         testing::ValuesIn(laminate_tests::program_decks(Program::kThermlam)),
-                         [](const auto& row) { return row.param.name; });
-INSTANTIATE_TEST_SUITE_P(Decks, ReferenceTest,
-                         testing::ValuesIn(laminate_tests::analysed_decks(Program::kThermlam)),
-                         [](const auto& row) { return row.param.name; });
+// Refused input: what the message names. (Every deck's report, status and numbers are
+// checked in tests/decks_test.cc.)
 
 struct RefusalCase {
   const char* name;
@@ -220,15 +188,18 @@ TEST(Thermlam, EqualCoefficientsExpandFreelyWithoutStress) {
 }
 
 TEST(Thermlam, SymmetricCrossPlyStaysFlatWithEqualStressesInLikePlies) {
-  const ProgramRun run = run_deck(read_file(std::filesystem::path(TESTDATA_DIR) / "cross_ply_cooldown.in"));
+  const ProgramRun run =
+      run_deck(read_file(std::filesystem::path(TESTDATA_DIR) / "cross_ply_cooldown.in"));
   ASSERT_FALSE(run.refused) << run.message;
   const Report r = read_report(run);
   for (int i = 3; i < 6; ++i) EXPECT_NEAR(r.strains[i], 0, 1e-9) << i;
   ASSERT_EQ(r.ply_stresses.size(), 4u);
   EXPECT_GT(std::fabs(r.ply_stresses[0][1]), 1.0);  // the cool-down does stress the plies
   for (int i = 0; i < 2; ++i) {
-    EXPECT_DOUBLE_EQ(r.ply_stresses[0][i], r.ply_stresses[3][i]) << "0-degree plies, stress " << i + 1;
-    EXPECT_DOUBLE_EQ(r.ply_stresses[1][i], r.ply_stresses[2][i]) << "90-degree plies, stress " << i + 1;
+    EXPECT_DOUBLE_EQ(r.ply_stresses[0][i], r.ply_stresses[3][i])
+        << "0-degree plies, stress " << i + 1;
+    EXPECT_DOUBLE_EQ(r.ply_stresses[1][i], r.ply_stresses[2][i])
+        << "90-degree plies, stress " << i + 1;
   }
 }
 
@@ -244,7 +215,8 @@ TEST(Thermlam, UnsymmetricCrossPlyCurvesUnderTemperatureAlone) {
 }
 
 TEST(Thermlam, FiftyPliesFitTheirNumberFields) {
-  const ProgramRun run = run_deck(read_file(std::filesystem::path(TESTDATA_DIR) / "full_tables.in"));
+  const ProgramRun run =
+      run_deck(read_file(std::filesystem::path(TESTDATA_DIR) / "full_tables.in"));
   ASSERT_FALSE(run.refused) << run.message;
   const std::vector<std::string> lines = report_lines(run.out);
   // The 31st set and the 51st ply are still asked for; their negative replies end the

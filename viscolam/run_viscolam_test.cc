@@ -1,64 +1,24 @@
-// viscolam's own checks: its decks byte for byte and against the independent analysis
-// with its creep history, its refusals, and the pause of a singular laminate.
+// viscolam's own checks: its refusals, plies of one kind, and the pause of a singular
+// laminate. (Every deck's report, status and numbers are checked in tests/decks_test.cc.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/programs.h"
-#include "tests/support/report.h"
 
 namespace viscolam {
 namespace {
 
-namespace fs = std::filesystem;
-using laminate_tests::DeckFile;
 using laminate_tests::Program;
 using laminate_tests::ProgramRun;
 using laminate_tests::read_file;
-namespace ref = laminate_tests::reference;
 
 ProgramRun run(const std::string& input) {
   return laminate_tests::run_program(Program::kViscolam, input);
 }
-
-class DeckTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(DeckTest, ReportMatchesByteForByte) {
-  const DeckFile& deck = GetParam();
-  const ProgramRun result = run(read_file(deck.input));
-  EXPECT_EQ(result.out, read_file(deck.output()));
-  if (deck.refused()) {
-    EXPECT_TRUE(result.refused) << "the run should have been refused";
-  } else {
-    EXPECT_FALSE(result.refused) << result.message;
-    EXPECT_EQ(result.exit_status, 0);
-  }
-}
-
-// Every complete report against the laminate of its deck analysed in double precision,
-// with the creep scheme stepped in double on the same time grid.
-class ReferenceTest : public testing::TestWithParam<DeckFile> {};
-
-TEST_P(ReferenceTest, ReportAgreesWithAnIndependentDoublePrecisionAnalysis) {
-  const DeckFile& deck = GetParam();
-  const ref::Analysis expected = ref::analyse(
-      ref::parse_deck(read_file(deck.input), laminate_tests::deck_shape(Program::kViscolam)));
-  const laminate_tests::Report printed = laminate_tests::parse_report(read_file(deck.output()));
-  for (const std::string& problem : laminate_tests::compare(printed, expected)) {
-    ADD_FAILURE() << problem;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Decks, DeckTest,
-                         testing::ValuesIn(laminate_tests::program_decks(Program::kViscolam)),
-                         [](const auto& row) { return row.param.name; });
-INSTANTIATE_TEST_SUITE_P(Decks, ReferenceTest,
-                         testing::ValuesIn(laminate_tests::analysed_decks(Program::kViscolam)),
-                         [](const auto& row) { return row.param.name; });
 
 struct RefusalCase {
   const char* deck;

@@ -105,9 +105,9 @@ std::string read_file(const fs::path& path) {
 }
 
 fs::path DeckFile::output() const { return fs::path(input).replace_extension(".out"); }
-bool DeckFile::refused() const { return fs::exists(fs::path(input).replace_extension(".status")); }
+bool DeckFile::failing() const { return fs::exists(fs::path(input).replace_extension(".status")); }
 int DeckFile::status() const {
-  return refused() ? std::stoi(read_file(fs::path(input).replace_extension(".status"))) : 0;
+  return failing() ? std::stoi(read_file(fs::path(input).replace_extension(".status"))) : 0;
 }
 void PrintTo(const DeckFile& deck, std::ostream* os) { *os << deck.input.string(); }
 

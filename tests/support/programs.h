@@ -28,13 +28,13 @@ std::filesystem::path source_path(const std::string& relative);
 // The whole content of a file; throws std::runtime_error when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
-// A committed deck: NAME.in, beside it NAME.out (the report) and, for a refused run,
-// NAME.status (the exit status).
+// A committed deck: NAME.in, beside it NAME.out (the report) and, for a run that ends
+// with a non-zero status (refused input, or a stop after a library report), NAME.status.
 struct DeckFile {
   std::string name;  // the file's stem; "example_" in front for an example deck
   std::filesystem::path input;
   std::filesystem::path output() const;
-  bool refused() const;  // a NAME.status beside it
+  bool failing() const;  // a NAME.status beside it
   int status() const;    // its exit status: NAME.status, or 0
 };
 void PrintTo(const DeckFile& deck, std::ostream* os);
@@ -66,10 +66,10 @@ std::string program_deck(const reference::Deck& deck, Program program,
                          const ExtraReplies& extra = {});
 
 struct ProgramRun {
-  std::string out;           // standard output
-  int exit_status = 0;       // what main returns: 1 for refused input
-  bool refused = false;      // the input was refused
-  std::string message;       // what main writes to standard error after "PROGRAM: "
+  std::string out;                    // standard output
+  int exit_status = 0;                // what main returns: 1 for refused input
+  bool refused = false;               // the input was refused
+  std::string message;                // what main writes to standard error after "PROGRAM: "
   std::vector<std::string> commands;  // the replies viscolam's pause handed to the shell
 };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 namespace laminate_tests::reference {
 namespace {
@@ -125,7 +125,8 @@ void creep_history(const Deck& deck, const std::vector<double>& z, Analysis& a) 
   auto times3 = [](M3& q, const std::array<double, 3>& v) {
     std::array<double, 3> out{};
     for (int i = 1; i <= 3; ++i) {
-      for (int j = 1; j <= 3; ++j) out[static_cast<std::size_t>(i - 1)] += el(q, i, j) * v[static_cast<std::size_t>(j - 1)];
+      for (int j = 1; j <= 3; ++j)
+        out[static_cast<std::size_t>(i - 1)] += el(q, i, j) * v[static_cast<std::size_t>(j - 1)];
     }
     return out;
   };
@@ -146,8 +147,8 @@ void creep_history(const Deck& deck, const std::vector<double>& z, Analysis& a) 
       const auto e12 = to_material_axes(p.angle, at_surface(a.strains, p.z_mid), 1);
       const auto x12 = to_material_axes(p.angle, at_surface(x, p.z_mid), 1);
       std::array<double, 3>& y = creep[k];
-      const auto sigma = times3(p.q, {e12[0] + x12[0] - y[0], e12[1] + x12[1] - y[1],
-                                      e12[2] + x12[2] - y[2]});
+      const auto sigma =
+          times3(p.q, {e12[0] + x12[0] - y[0], e12[1] + x12[1] - y[1], e12[2] + x12[2] - y[2]});
       y[1] = (1 - f) * sigma[1] * p.m->creep / p.m->e2 + f * y[1];
       y[2] = (1 - f) * sigma[2] * p.m->creep / p.m->g12 + f * y[2];
       const auto carried = to_material_axes(-p.angle, times3(p.q, y), 2);
@@ -231,7 +232,8 @@ Deck parse_deck(const std::string& text, const DeckShape& shape) {
 
 Analysis analyse(const Deck& deck) {
   double h = 0;
-  for (const Layer& p : deck.plies) h += deck.sets.at(static_cast<std::size_t>(p.set - 1)).thickness;
+  for (const Layer& p : deck.plies)
+    h += deck.sets.at(static_cast<std::size_t>(p.set - 1)).thickness;
   std::vector<double> z{-h / 2};
   for (const Layer& p : deck.plies)
     z.push_back(z.back() + deck.sets[static_cast<std::size_t>(p.set - 1)].thickness);
@@ -265,7 +267,8 @@ Analysis analyse(const Deck& deck) {
   for (std::size_t j = 0; j < 6; ++j) a.resultants[j] = deck.loads[j] + thermal[j];
   for (int i = 1; i <= 6; ++i) {
     double e = 0;
-    for (int j = 1; j <= 6; ++j) e += el6(a.compliance, i, j) * a.resultants[static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= 6; ++j)
+      e += el6(a.compliance, i, j) * a.resultants[static_cast<std::size_t>(j - 1)];
     a.strains[static_cast<std::size_t>(i - 1)] = e;
   }
   for (std::size_t k = 0; k < deck.plies.size(); ++k) {
@@ -280,9 +283,9 @@ Analysis analyse(const Deck& deck) {
         const auto jj = static_cast<std::size_t>(j - 1);
         sxy[static_cast<std::size_t>(i - 1)] +=
             el(q, i, j) * (a.strains[jj] + zm * a.strains[jj + 3] - ab[jj] * deck.delta_t);
-        terms += std::fabs(el(q, i, j)) * (std::fabs(a.strains[jj]) +
-                                           std::fabs(zm * a.strains[jj + 3]) +
-                                           std::fabs(ab[jj] * deck.delta_t));
+        terms +=
+            std::fabs(el(q, i, j)) * (std::fabs(a.strains[jj]) + std::fabs(zm * a.strains[jj + 3]) +
+                                      std::fabs(ab[jj] * deck.delta_t));
       }
       a.stress_terms = std::max(a.stress_terms, terms);
     }

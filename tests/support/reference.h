@@ -2,10 +2,10 @@
 // reports can be checked against numbers that do not come from the programs' own code.
 //
 // The reference uses the textbook closed forms (reduced stiffnesses rotated by the
-// closed-form powers of the angle's cosine and sine, A, B and D integrated through the thickness, thermal resultants from the
-// rotated expansion coefficients, a double-precision Gauss-Jordan inverse, the creep
-// scheme stepped in double on the report's time grid), not the programs' chain of
-// single-precision matrix products.
+// closed-form powers of the angle's cosine and sine, A, B and D integrated through the thickness,
+// thermal resultants from the rotated expansion coefficients, a double-precision Gauss-Jordan
+// inverse, the creep scheme stepped in double on the report's time grid), not the programs' chain
+// of single-precision matrix products.
 #ifndef TESTS_SUPPORT_REFERENCE_H_
 #define TESTS_SUPPORT_REFERENCE_H_
 
@@ -49,7 +49,9 @@ Deck parse_deck(const std::string& text, const DeckShape& shape = {});
 using Matrix6 = std::array<double, 36>;  // column-major, 6 x 6: (i, j) at i - 1 + 6 (j - 1)
 using Vector6 = std::array<double, 6>;
 
-inline double& at(Matrix6& m, int i, int j) { return m[static_cast<std::size_t>(i - 1 + 6 * (j - 1))]; }
+inline double& at(Matrix6& m, int i, int j) {
+  return m[static_cast<std::size_t>(i - 1 + 6 * (j - 1))];
+}
 inline double at(const Matrix6& m, int i, int j) {
   return m[static_cast<std::size_t>(i - 1 + 6 * (j - 1))];
 }

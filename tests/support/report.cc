@@ -129,8 +129,8 @@ Report parse_report(const std::string& text) {
     }
   }
   static const std::regex kField(R"(-?\.\d{4}[ED][+-]\d\d)");
-  r.fields = static_cast<std::size_t>(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), kField), std::sregex_iterator()));
+  r.fields = static_cast<std::size_t>(std::distance(
+      std::sregex_iterator(text.begin(), text.end(), kField), std::sregex_iterator()));
   return r;
 }
 
@@ -154,15 +154,15 @@ std::vector<std::string> compare(const Report& printed, const reference::Analysi
   const reference::Vector6 strain_scale =
       strain_scales(expected, expected.resultants, expected.free_strain);
   if (printed.has_strains) {
-    const char* strain_names[6] = {"eps-xx", "eps-yy", "eps-xy", "kappa-xx", "kappa-yy", "kappa-xy"};
+    const char* strain_names[6] = {"eps-xx",   "eps-yy",   "eps-xy",
+                                   "kappa-xx", "kappa-yy", "kappa-xy"};
     for (std::size_t i = 0; i < 6; ++i) {
       c.value(strain_names[i], printed.strains[i], expected.strains[i], strain_scale[i]);
     }
     fields += 6;
     if (printed.ply_stresses.size() != expected.ply_stresses.size()) {
       c.problems.push_back("printed " + std::to_string(printed.ply_stresses.size()) +
-                           " ply lines, expected " +
-                           std::to_string(expected.ply_stresses.size()));
+                           " ply lines, expected " + std::to_string(expected.ply_stresses.size()));
     } else {
       for (std::size_t k = 0; k < expected.ply_stresses.size(); ++k) {
         for (std::size_t i = 0; i < 3; ++i) {
@@ -194,8 +194,8 @@ std::vector<std::string> compare(const Report& printed, const reference::Analysi
         const std::string where = "history row " + std::to_string(row + 1);
         c.value(where + " time", printed.history[row][0], expected.times[row], 0);
         for (std::size_t i = 0; i < 6; ++i) {
-          const double scale = (i < 3 ? in_plane + bending * h : in_plane / h + bending) +
-                               1e-3 * strain_scale[i];
+          const double scale =
+              (i < 3 ? in_plane + bending * h : in_plane / h + bending) + 1e-3 * strain_scale[i];
           c.value(where + " X" + std::to_string(i + 1), printed.history[row][i + 1],
                   expected.history[row][i], scale);
         }
