@@ -41,11 +41,7 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// One unit of the last printed digit of a value printed as .dddd x 10^e.
-int exponent_of(double x) {
-  return x == 0 ? -99 : static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
-}
-double unit_of(double printed) { return std::pow(10.0, exponent_of(printed) - 4); }
+using laminate_tests::last_digit_unit;
 
 // ---------------------------------------------------------------------------------------
 // Laminates
@@ -133,7 +129,8 @@ TEST(Lamcalc, BerthelotPublishedLaminate) {
   ASSERT_EQ(r.ply_stresses.size(), 4u);
   auto expect_printed = [&](int i, int j, double published) {
     const double printed = ref::at(r.stiffness, i, j);
-    EXPECT_NEAR(printed, published, unit_of(printed)) << "stiffness(" << i << "," << j << ")";
+    EXPECT_NEAR(printed, published, last_digit_unit(printed))
+        << "stiffness(" << i << "," << j << ")";
   };
   expect_printed(1, 1, 158.22e3);
   expect_printed(1, 2, 30.432e3);
@@ -196,7 +193,7 @@ TEST_P(AgreesWithPlateTest, ToTheLastPrintedDigitOrWithinOneUnit) {
   ASSERT_EQ(theirs.ply_stresses.size(), deck.plies.size());
   const ref::Analysis r = ref::analyse(deck);
   auto expect_same = [](const std::string& what, double a, double b, double floor) {
-    const double unit = std::max(unit_of(a), unit_of(b));
+    const double unit = std::max(last_digit_unit(a), last_digit_unit(b));
     EXPECT_NEAR(a, b, 1.0001 * unit + 1e-5 * floor) << what;
   };
   for (int i = 1; i <= 6; ++i) {

@@ -173,22 +173,6 @@ void creep_history(const Deck& deck, const std::vector<double>& z, Analysis& a) 
 
 }  // namespace
 
-RowMatrix6 inverse(RowMatrix6 a) {
-  std::array<double, 36> m;
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j)
-      el6(m, i, j) = a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-  }
-  const std::array<double, 36> inv = inverse6(m);
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) {
-      a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] =
-          inv[static_cast<std::size_t>(i - 1 + 6 * (j - 1))];
-    }
-  }
-  return a;
-}
-
 Deck parse_deck(const std::string& text, const DeckShape& shape) {
   std::vector<double> replies;
   std::istringstream lines(text);

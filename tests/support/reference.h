@@ -73,12 +73,8 @@ struct Analysis {
   double free_strain = 0;
   double stress_terms = 0;
 };
+// Throws std::runtime_error for a laminate whose stiffness matrix is singular.
 Analysis analyse(const Deck& deck);
-
-// The inverse of a 6 x 6 matrix given row by row, by Gauss-Jordan elimination with partial
-// pivoting in double. Throws std::runtime_error for a singular matrix.
-using RowMatrix6 = std::array<std::array<double, 6>, 6>;
-RowMatrix6 inverse(RowMatrix6 a);
 
 }  // namespace laminate_tests::reference
 

@@ -26,18 +26,12 @@ std::vector<double> numbers(const std::string& line) {
   return values;
 }
 
-// The exponent e of a value printed as .dddd x 10^e.
-int exponent_of(double x) {
-  return x == 0 ? -99 : static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
-}
-
 class Comparison {
  public:
   Comparison(double floor) : floor_(floor) {}
 
   void value(const std::string& what, double printed, double expected, double scale) {
-    const int exponent = std::max(exponent_of(printed), exponent_of(expected));
-    const double half_unit = exponent == -99 ? 0 : 0.5 * std::pow(10.0, exponent - 4);
+    const double half_unit = 0.5 * std::max(last_digit_unit(printed), last_digit_unit(expected));
     const double tolerance = half_unit + 2e-5 * std::fabs(expected) + floor_ * scale;
     if (std::fabs(printed - expected) > tolerance) {
       std::ostringstream s;
@@ -75,6 +69,12 @@ reference::Vector6 strain_scales(const reference::Analysis& a, const reference::
 }
 
 }  // namespace
+
+double last_digit_unit(double printed) {
+  if (printed == 0) return 0;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(printed)))) + 1;
+  return std::pow(10.0, exponent - 4);
+}
 
 Report parse_report(const std::string& text) {
   Report r;

@@ -30,6 +30,9 @@ struct Report {
 };
 Report parse_report(const std::string& text);
 
+// One unit of the last digit of a value printed as .dddd x 10^e (0 for 0).
+double last_digit_unit(double printed);
+
 // Every printed value against the reference: within half a unit of its fourth digit
 // (the printed rounding) and 2e-5 of itself (single precision), plus `floor` times the
 // scale that the value's rounding noise grows with: sqrt(|M_ii M_jj|) for a matrix entry,
