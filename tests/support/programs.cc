@@ -77,6 +77,8 @@ const char* program_name(Program program) {
   return "";
 }
 
+void PrintTo(Program program, std::ostream* os) { *os << program_name(program); }
+
 ref::DeckShape deck_shape(Program program) {
   switch (program) {
     case Program::kPlate:

@@ -6,6 +6,7 @@
 #define TESTS_SUPPORT_PROGRAMS_H_
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ inline constexpr Program kPrograms[] = {Program::kPlate, Program::kThermlam, Pro
                                         Program::kLamcalc};
 
 const char* program_name(Program program);
+void PrintTo(Program program, std::ostream* os);
 
 // What the program's decks hold beyond the elastic replies, for reference::parse_deck.
 reference::DeckShape deck_shape(Program program);
