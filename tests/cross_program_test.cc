@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "plate/report_reference.h"
-#include "tests/program_decks.h"
+#include "tests/support/programs.h"
+#include "tests/support/report.h"
 
 namespace {
 
-namespace ref = clt::reference;
+namespace ref = laminate_tests::reference;
 using laminate_tests::Program;
+using laminate_tests::Report;
 
 // A regular laminate: 1-3 orthotropic sets, 4-12 plies of 0.1-0.5 thickness, loads of
 // either sign. With `symmetric`, the layup mirrors about the midplane and the moments are 0.
@@ -63,12 +64,12 @@ std::string deck(const ref::Deck& lam, Program p) {
   return laminate_tests::program_deck(lam, p, {.creep_fraction = 0.3, .relaxation_time = 100});
 }
 
-ref::Report run(const ref::Deck& lam, Program p) {
+Report run(const ref::Deck& lam, Program p) {
   const laminate_tests::ProgramRun r = laminate_tests::run_program(p, deck(lam, p));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_FALSE(r.paused) << "a regular laminate paused";
+  EXPECT_TRUE(r.commands.empty()) << "a regular laminate paused";
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "an ill-conditioned laminate";
-  return ref::parse_report(r.out);
+  return laminate_tests::parse_report(r.out);
 }
 
 // Each value of `a` within rounding of the same value of `b`: 1e-3 of itself (one unit
@@ -81,7 +82,7 @@ void ExpectSameGroup(const std::string& what, const double* a, const double* b, 
   }
 }
 
-void ExpectSameReport(const ref::Report& a, const ref::Report& b) {
+void ExpectSameReport(const Report& a, const Report& b) {
   ExpectSameGroup("stiffness", a.stiffness.data(), b.stiffness.data(), 36);
   ExpectSameGroup("compliance", a.compliance.data(), b.compliance.data(), 36);
   ExpectSameGroup("strains", a.strains.data(), b.strains.data(), 6);
@@ -97,7 +98,7 @@ TEST(CrossProgram, AllProgramsPrintTheSameElasticAnalysis) {
   for (int trial = 0; trial < 40; ++trial) {
     const ref::Deck lam = random_laminate(g, trial % 2 == 0);
     SCOPED_TRACE("laminate " + std::to_string(trial) + ":\n" + deck(lam, Program::kPlate));
-    const ref::Report plate_report = run(lam, Program::kPlate);
+    const Report plate_report = run(lam, Program::kPlate);
     {
       SCOPED_TRACE("thermlam with a temperature difference of 0");
       ExpectSameReport(run(lam, Program::kThermlam), plate_report);
@@ -119,7 +120,7 @@ TEST(CrossProgram, ComplianceTimesStiffnessIsTheIdentity) {
     const ref::Deck lam = random_laminate(g, trial % 2 == 0);
     SCOPED_TRACE(deck(lam, Program::kPlate));
     for (Program p : {Program::kPlate, Program::kViscolam, Program::kLamcalc}) {
-      const ref::Report r = run(lam, p);
+      const Report r = run(lam, p);
       // Printed to four digits: the product is the identity to about 1e-3 of each term.
       for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) {
@@ -143,7 +144,7 @@ TEST(CrossProgram, SymmetricLaminatesHaveNoCouplingAndNoCurvatureUnderInPlaneLoa
     const ref::Deck lam = random_laminate(g, /*symmetric=*/true);
     SCOPED_TRACE(deck(lam, Program::kPlate));
     for (Program p : {Program::kPlate, Program::kThermlam, Program::kViscolam, Program::kLamcalc}) {
-      const ref::Report r = run(lam, p);
+      const Report r = run(lam, p);
       double a_scale = 0, strain_scale = 0;
       for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)

@@ -12,8 +12,7 @@
 #include "clt/thermal.h"
 #include "console/console.h"
 #include "dialogue/response.h"
-#include "plate/report_reference.h"
-#include "plate/run_plate.h"
+#include "tests/support/programs.h"
 
 namespace clt {
 namespace {
@@ -25,7 +24,6 @@ using dialogue::kStiffnessHeading;
 using dialogue::write_matrix_report;
 using dialogue::write_ply_stresses;
 using dialogue::write_strain_report;
-using plate::run_plate;
 
 // The records that the report writers make of a result, to be found in a whole run.
 template <typename Write>
@@ -34,14 +32,6 @@ std::string records(Write write) {
   std::ostringstream out;
   Console console(in, out);
   write(console);
-  return out.str();
-}
-
-std::string run_plate_on(const std::string& deck) {
-  std::istringstream in(deck);
-  std::ostringstream out;
-  Console console(in, out);
-  run_plate(console);
   return out.str();
 }
 
@@ -56,8 +46,13 @@ const Vector6 kTwoMaterialLoads{100, -50, 25, 10, -5, 2};
 
 TEST(AnalyseLaminate, GivesTheNumbersThePlateProgramPrints) {
   const LaminateResult r = analyse_laminate(kTwoMaterials, kTwoMaterialLoads);
-  const std::string report = reference::read_file(EXAMPLES_DIR "/two_materials.out");
-  ASSERT_EQ(report, run_plate_on(reference::read_file(EXAMPLES_DIR "/two_materials.in")));
+  const std::string report =
+      laminate_tests::read_file(laminate_tests::source_path("examples/two_materials.out"));
+  ASSERT_EQ(report,
+            laminate_tests::run_program(
+                laminate_tests::Program::kPlate,
+                laminate_tests::read_file(laminate_tests::source_path("examples/two_materials.in")))
+                .out);
   const std::string expected = records([&](Console& c) {
     write_matrix_report(c, kStiffnessHeading, kMatrixRowWithD, r.stiffness.data(), 6, true);
     write_matrix_report(c, kComplianceHeading, kMatrixRowWithD, r.compliance.data(), 6, false);

@@ -10,7 +10,7 @@
 // carries the rounding of the values it is made of. A zero printed among decimals is
 // written here with its neighbours' decimals. The two published values that lamination
 // theory does not give from their sources' own inputs are marked, with the reason, and
-// held to the independent double-precision analysis instead (plate/report_reference.h).
+// held to the independent double-precision analysis instead (tests/support/reference.h).
 //
 // Ply stresses are printed at each ply's mid-surface; where a source gives face values,
 // the mid-surface value is the mean of its two faces, since stress is linear through a
@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "plate/report_reference.h"
-#include "tests/program_decks.h"
+#include "tests/support/programs.h"
+#include "tests/support/report.h"
 
 namespace {
 
-namespace ref = clt::reference;
+namespace ref = laminate_tests::reference;
 using laminate_tests::Program;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -452,7 +452,8 @@ std::string number(double v) {
 
 // The comparison, apart so that it can be shown to fail. A value marked not reproduced
 // must also still differ from the source, so that the mark cannot outlive its reason.
-std::vector<std::string> disagreements(const ref::Report& report, const PublishedCase& c) {
+std::vector<std::string> disagreements(const laminate_tests::Report& report,
+                                       const PublishedCase& c) {
   const ref::Analysis independent = ref::analyse(c.deck);
   std::vector<std::string> bad;
   for (const Check& check : c.checks) {
@@ -489,9 +490,9 @@ TEST_P(PublishedLaminateTest, PrintsThePublishedValues) {
   SCOPED_TRACE(row.laminate->source);
   const laminate_tests::ProgramRun r = run(row);
   ASSERT_EQ(r.exit_status, 0);
-  ASSERT_FALSE(r.paused);
+  ASSERT_TRUE(r.commands.empty()) << "a regular laminate paused";
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos);
-  const ref::Report report = ref::parse_report(r.out);
+  const laminate_tests::Report report = laminate_tests::parse_report(r.out);
   ASSERT_TRUE(report.has_compliance);
   ASSERT_TRUE(report.has_strains);
   ASSERT_EQ(report.ply_stresses.size(), row.laminate->deck.plies.size());
@@ -508,7 +509,7 @@ TEST(PublishedLaminates, ADeckOnePercentOffIsCaught) {
   for (Program p : {Program::kPlate, Program::kThermlam, Program::kViscolam, Program::kLamcalc}) {
     SCOPED_TRACE(laminate_tests::program_name(p));
     const std::vector<std::string> bad =
-        disagreements(ref::parse_report(run({p, &altered}).out), altered);
+        disagreements(laminate_tests::parse_report(run({p, &altered}).out), altered);
     bool a22 = false;
     for (const std::string& problem : bad) a22 = a22 || problem.rfind("stiffness(2,2):", 0) == 0;
     EXPECT_TRUE(a22) << "A22 of a transverse modulus 1 % high was not caught";
@@ -519,7 +520,7 @@ TEST(PublishedLaminates, ADeckOnePercentOffIsCaught) {
 struct CommittedDeck {
   const char* name;
   const char* path;  // from the source root
-  ref::DeckShape shape;
+  Program program;   // whose dialogue the deck answers
   const char* laminate;
 };
 
@@ -535,7 +536,8 @@ TEST_P(CommittedDeckTest, IsThePublishedLaminate) {
   }
   ASSERT_NE(c, nullptr);
   const ref::Deck deck =
-      ref::parse_deck(ref::read_file(std::string(SOURCE_DIR "/") + d.path), d.shape);
+      ref::parse_deck(laminate_tests::read_file(laminate_tests::source_path(d.path)),
+                      laminate_tests::deck_shape(d.program));
   EXPECT_EQ(deck.delta_t, c->deck.delta_t);
   ASSERT_EQ(deck.sets.size(), c->deck.sets.size());
   for (std::size_t i = 0; i < deck.sets.size(); ++i) {
@@ -556,16 +558,16 @@ TEST_P(CommittedDeckTest, IsThePublishedLaminate) {
 INSTANTIATE_TEST_SUITE_P(
     Decks, CommittedDeckTest,
     testing::Values(
-        CommittedDeck{"PlateBerthelot", "plate/testdata/berthelot_unequal_plies.in", {},
-                      "BerthelotUnequalPlies"},
-        CommittedDeck{"PlateCap", "plate/testdata/angle_ply_unsymmetric.in", {},
+        CommittedDeck{"PlateBerthelot", "plate/testdata/berthelot_unequal_plies.in",
+                      Program::kPlate, "BerthelotUnequalPlies"},
+        CommittedDeck{"PlateCap", "plate/testdata/angle_ply_unsymmetric.in", Program::kPlate,
                       "CapUnsymmetricAnglePly"},
-        CommittedDeck{"ExampleQuasiIsotropic", "examples/quasi_isotropic.in", {},
+        CommittedDeck{"ExampleQuasiIsotropic", "examples/quasi_isotropic.in", Program::kPlate,
                       "AerospatialeC6TwentyPlies"},
         CommittedDeck{"ExampleLamcalcTwoMaterials", "examples/lamcalc_two_materials.in",
-                      {.set_limit = 10, .ply_limit = 20}, "BerthelotUnequalPlies"},
+                      Program::kLamcalc, "BerthelotUnequalPlies"},
         CommittedDeck{"ExampleThermlamCooldown", "examples/thermlam_cooldown.in",
-                      {.temperature = true, .expansion = true}, "AerospatialeV93Cooldown"}),
+                      Program::kThermlam, "AerospatialeV93Cooldown"}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -9,13 +9,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
+
 namespace thermlam {
 namespace {
+
+using laminate_tests::read_file;
 
 constexpr int kTimeoutMs = 10000;
 
@@ -139,13 +141,6 @@ class Terminal {
   std::string raw_;
   std::size_t replied_at_ = 0;  // the output's size when the last reply was typed
 };
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // One ply of a material with E = 1024, nu12 = 0 (so G12 = 512 is computed) and
 // alpha_1 = alpha_2 = 0.5, thickness 1, heated by 2 with no loads: A = diag(1024, 1024,

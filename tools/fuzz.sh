@@ -17,12 +17,11 @@ for target in build-fuzz/fuzz/fuzz_*; do
   case "$name" in
     fuzz_run_*)
       program=${name#fuzz_run_}
-      for deck in examples/*.in "$program"/testdata/*.in; do
+      # The program's own decks and the examples that tests/example_decks.txt gives it.
+      examples=$(sed 's/#.*//' tests/example_decks.txt |
+                 awk -v p="$program" '$2 == p { print "examples/" $1 ".in" }')
+      for deck in $examples "$program"/testdata/*.in; do
         [ -f "$deck" ] || continue
-        case "$(basename "$deck")" in
-          thermlam*|viscolam*|lamcalc*) [[ "$(basename "$deck")" == "$program"* ]] || continue ;;
-          *) [ "$program" = plate ] || [ "$(dirname "$deck")" != examples ] || continue ;;
-        esac
         cp "$deck" "$corpus/$name/"
       done ;;
     fuzz_reader) printf '150e9,2\n' > "$corpus/$name/a"; printf '  -1.5D+03 x\n\n7\n' > "$corpus/$name/b" ;;

@@ -1,16 +1,18 @@
-#include "plate/report_reference.h"
+#include "tests/support/reference.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
-namespace clt::reference {
+namespace laminate_tests::reference {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+// Degrees to radians with the programs' own constant for pi, 3.14159: a 90-degree ply
+// then keeps a coupling of about 1e-6 of its stiffness, which the reports print.
+constexpr double kPi = 3.14159;
 
 using M3 = std::array<double, 9>;  // column-major
 
@@ -91,46 +93,85 @@ double first_value(const std::string& line) {
   return v;
 }
 
-std::vector<double> numbers(const std::string& line) {
-  std::vector<double> values;
-  std::istringstream words(line);
-  std::string w;
-  while (words >> w) {
-    for (char& c : w) {
-      if (c == 'D') c = 'E';
-    }
-    char* stop = nullptr;
-    const double v = std::strtod(w.c_str(), &stop);
-    if (stop != w.c_str() && *stop == '\0') values.push_back(v);
+// A stress (shear_factor 2) or an engineering strain (shear_factor 1) from laminate to
+// material axes; with -angle, back again (for a stress).
+std::array<double, 3> to_material_axes(double angle, const std::array<double, 3>& v,
+                                       double shear_factor) {
+  const double th = angle * kPi / 180;
+  const double c = std::cos(th), s = std::sin(th);
+  const double c2 = c * c, s2 = s * s, cs = c * s;
+  return {c2 * v[0] + s2 * v[1] + shear_factor * cs * v[2],
+          s2 * v[0] + c2 * v[1] - shear_factor * cs * v[2],
+          -2 / shear_factor * cs * v[0] + 2 / shear_factor * cs * v[1] + (c2 - s2) * v[2]};
+}
+
+// The creep scheme: in each ply's material axes, the transverse and shear creep strains
+// relax towards the creep fraction of the strains that the present stresses cause, with
+// the factor exp(-dt / tau) over each step; the stresses that the creep strains would
+// carry, integrated through the thickness, give the creep strains and curvatures of the
+// laminate through its compliance. The time grid is the report's: from tau / 100 up to
+// 100 tau by factors of 10^(1/4), each time rounded to single precision as printed.
+void creep_history(const Deck& deck, const std::vector<double>& z, Analysis& a) {
+  struct Ply {
+    M3 q;  // material axes
+    const Material* m;
+    double angle, z_mid, dz;
+  };
+  std::vector<Ply> plies;
+  for (std::size_t k = 0; k < deck.plies.size(); ++k) {
+    const Material& m = deck.sets[static_cast<std::size_t>(deck.plies[k].set - 1)];
+    plies.push_back({q_bar(m, 0), &m, deck.plies[k].angle, (z[k] + z[k + 1]) / 2, z[k + 1] - z[k]});
   }
-  return values;
+  auto times3 = [](M3& q, const std::array<double, 3>& v) {
+    std::array<double, 3> out{};
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j)
+        out[static_cast<std::size_t>(i - 1)] += el(q, i, j) * v[static_cast<std::size_t>(j - 1)];
+    }
+    return out;
+  };
+  auto at_surface = [](const std::array<double, 6>& x, double zm) {
+    return std::array<double, 3>{x[0] + zm * x[3], x[1] + zm * x[4], x[2] + zm * x[5]};
+  };
+  const float tau = static_cast<float>(deck.relaxation_time);
+  if (static_cast<float>(tau / 100.0) <= 0) return;  // no grid: the run is refused
+  std::vector<std::array<double, 3>> creep(plies.size(), {0, 0, 0});
+  std::array<double, 6> x{};
+  double t_prev = 0;
+  for (float t = static_cast<float>(tau / 100.0); 100.0 * tau >= t;
+       t = static_cast<float>(double(t) * double(1.7782794f))) {
+    const double f = std::exp(-(t - t_prev) / deck.relaxation_time);
+    std::array<double, 6> resultants{};
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      Ply& p = plies[k];
+      const auto e12 = to_material_axes(p.angle, at_surface(a.strains, p.z_mid), 1);
+      const auto x12 = to_material_axes(p.angle, at_surface(x, p.z_mid), 1);
+      std::array<double, 3>& y = creep[k];
+      const auto sigma =
+          times3(p.q, {e12[0] + x12[0] - y[0], e12[1] + x12[1] - y[1], e12[2] + x12[2] - y[2]});
+      y[1] = (1 - f) * sigma[1] * p.m->creep / p.m->e2 + f * y[1];
+      y[2] = (1 - f) * sigma[2] * p.m->creep / p.m->g12 + f * y[2];
+      const auto carried = to_material_axes(-p.angle, times3(p.q, y), 2);
+      for (std::size_t i = 0; i < 3; ++i) {
+        resultants[i] += carried[i] * p.dz;
+        resultants[i + 3] += carried[i] * p.dz * p.z_mid;
+      }
+    }
+    std::array<double, 6> next{};
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) {
+        next[static_cast<std::size_t>(i - 1)] +=
+            el6(a.compliance, i, j) * resultants[static_cast<std::size_t>(j - 1)];
+      }
+    }
+    x = next;
+    a.times.push_back(t);
+    a.history.push_back(x);
+    t_prev = t;
+  }
 }
 
 }  // namespace
-
-RowMatrix6 inverse(RowMatrix6 a) {
-  std::array<double, 36> m;
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j)
-      el6(m, i, j) = a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-  }
-  const std::array<double, 36> inv = inverse6(m);
-  for (int i = 1; i <= 6; ++i) {
-    for (int j = 1; j <= 6; ++j) {
-      a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] =
-          inv[static_cast<std::size_t>(i - 1 + 6 * (j - 1))];
-    }
-  }
-  return a;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 Deck parse_deck(const std::string& text, const DeckShape& shape) {
   std::vector<double> replies;
@@ -159,7 +200,7 @@ Deck parse_deck(const std::string& text, const DeckShape& shape) {
       m.alpha2 = take();
     }
     m.thickness = take();
-    if (shape.creep_fraction) take();
+    if (shape.creep_fraction) m.creep = take();
     deck.sets.push_back(m);
   }
   while (shape.ply_limit == 0 || static_cast<int>(deck.plies.size()) < shape.ply_limit) {
@@ -168,17 +209,21 @@ Deck parse_deck(const std::string& text, const DeckShape& shape) {
     deck.plies.push_back(Layer{set, take()});
   }
   for (double& load : deck.loads) load = take();
+  // A deck that ends at the relaxation-time prompt has no history.
+  if (shape.relaxation_time && next < replies.size()) deck.relaxation_time = take();
   return deck;
 }
 
 Analysis analyse(const Deck& deck) {
   double h = 0;
-  for (const Layer& p : deck.plies) h += deck.sets[static_cast<std::size_t>(p.set - 1)].thickness;
+  for (const Layer& p : deck.plies)
+    h += deck.sets.at(static_cast<std::size_t>(p.set - 1)).thickness;
   std::vector<double> z{-h / 2};
   for (const Layer& p : deck.plies)
     z.push_back(z.back() + deck.sets[static_cast<std::size_t>(p.set - 1)].thickness);
 
   Analysis a{};
+  a.thickness = h;
   std::array<double, 6> thermal{};
   for (std::size_t k = 0; k < deck.plies.size(); ++k) {
     const Material& m = deck.sets[static_cast<std::size_t>(deck.plies[k].set - 1)];
@@ -198,15 +243,16 @@ Analysis analyse(const Deck& deck) {
       }
       thermal[static_cast<std::size_t>(i - 1)] += qa * deck.delta_t * w1;
       thermal[static_cast<std::size_t>(i + 2)] += qa * deck.delta_t * w2;
+      a.free_strain =
+          std::max(a.free_strain, std::fabs(ab[static_cast<std::size_t>(i - 1)] * deck.delta_t));
     }
   }
   a.compliance = inverse6(a.stiffness);
+  for (std::size_t j = 0; j < 6; ++j) a.resultants[j] = deck.loads[j] + thermal[j];
   for (int i = 1; i <= 6; ++i) {
     double e = 0;
-    for (int j = 1; j <= 6; ++j) {
-      const auto jj = static_cast<std::size_t>(j - 1);
-      e += el6(a.compliance, i, j) * (deck.loads[jj] + thermal[jj]);
-    }
+    for (int j = 1; j <= 6; ++j)
+      e += el6(a.compliance, i, j) * a.resultants[static_cast<std::size_t>(j - 1)];
     a.strains[static_cast<std::size_t>(i - 1)] = e;
   }
   for (std::size_t k = 0; k < deck.plies.size(); ++k) {
@@ -216,102 +262,21 @@ Analysis analyse(const Deck& deck) {
     const double zm = (z[k] + z[k + 1]) / 2;
     std::array<double, 3> sxy{};
     for (int i = 1; i <= 3; ++i) {
+      double terms = 0;
       for (int j = 1; j <= 3; ++j) {
         const auto jj = static_cast<std::size_t>(j - 1);
         sxy[static_cast<std::size_t>(i - 1)] +=
             el(q, i, j) * (a.strains[jj] + zm * a.strains[jj + 3] - ab[jj] * deck.delta_t);
+        terms +=
+            std::fabs(el(q, i, j)) * (std::fabs(a.strains[jj]) + std::fabs(zm * a.strains[jj + 3]) +
+                                      std::fabs(ab[jj] * deck.delta_t));
       }
+      a.stress_terms = std::max(a.stress_terms, terms);
     }
-    const double th = deck.plies[k].angle * kPi / 180;
-    const double c = std::cos(th), s = std::sin(th);
-    a.ply_stresses.push_back({c * c * sxy[0] + s * s * sxy[1] + 2 * c * s * sxy[2],
-                              s * s * sxy[0] + c * c * sxy[1] - 2 * c * s * sxy[2],
-                              -c * s * sxy[0] + c * s * sxy[1] + (c * c - s * s) * sxy[2]});
+    a.ply_stresses.push_back(to_material_axes(deck.plies[k].angle, sxy, 2));
   }
+  if (deck.relaxation_time > 0) creep_history(deck, z, a);
   return a;
 }
 
-Report parse_report(const std::string& text) {
-  Report r;
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  auto read_matrix = [&](std::size_t from, std::array<double, 36>& m) {
-    int row = 1;
-    for (std::size_t i = from; i < lines.size() && row <= 6; ++i) {
-      const std::vector<double> v = numbers(lines[i]);
-      if (v.size() != 6) continue;
-      for (int j = 1; j <= 6; ++j) el6(m, row, j) = v[static_cast<std::size_t>(j - 1)];
-      ++row;
-    }
-  };
-  const char* labels[6] = {
-      "eps-xx =", "eps-yy =", "eps-xy =", "kappa-xx =", "kappa-yy=", "kappa-xy ="};
-  bool in_stresses = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& l = lines[i];
-    if (l.find("laminate stiffness matrix:") != std::string::npos) read_matrix(i + 1, r.stiffness);
-    if (l.find("laminate compliance matrix:") != std::string::npos) {
-      read_matrix(i + 1, r.compliance);
-      r.has_compliance = true;
-    }
-    for (int k = 0; k < 6; ++k) {
-      const std::size_t pos = l.find(labels[k]);
-      if (pos != std::string::npos) {
-        r.strains[static_cast<std::size_t>(k)] =
-            numbers(l.substr(pos + std::string(labels[k]).size()))[0];
-        r.has_strains = true;
-      }
-    }
-    if (l.find("sigma-12") != std::string::npos) {
-      in_stresses = true;
-      continue;
-    }
-    if (in_stresses) {
-      const std::vector<double> v = numbers(l);
-      if (v.size() == 4)
-        r.ply_stresses.push_back({v[1], v[2], v[3]});
-      else if (!l.empty())
-        in_stresses = false;
-    }
-  }
-  return r;
-}
-
-std::vector<std::string> compare(const Report& printed, const Analysis& expected, double relative,
-                                 double floor) {
-  std::vector<std::string> bad;
-  auto check_group = [&](const std::string& what, const double* p, const double* e, std::size_t n) {
-    double scale = 0;
-    for (std::size_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(e[i]));
-    for (std::size_t i = 0; i < n; ++i) {
-      if (std::fabs(p[i] - e[i]) > relative * std::fabs(e[i]) + floor * scale) {
-        std::ostringstream s;
-        s << what << " value " << i << ": printed " << p[i] << ", reference " << e[i];
-        bad.push_back(s.str());
-      }
-    }
-  };
-  check_group("stiffness", printed.stiffness.data(), expected.stiffness.data(), 36);
-  if (printed.has_compliance) {
-    check_group("compliance", printed.compliance.data(), expected.compliance.data(), 36);
-  }
-  if (printed.has_strains)
-    check_group("strains", printed.strains.data(), expected.strains.data(), 6);
-  if (printed.ply_stresses.size() != expected.ply_stresses.size()) {
-    bad.push_back("printed " + std::to_string(printed.ply_stresses.size()) +
-                  " ply lines, expected " + std::to_string(expected.ply_stresses.size()));
-  } else {
-    std::vector<double> p, e;
-    for (const auto& s : printed.ply_stresses) p.insert(p.end(), s.begin(), s.end());
-    for (const auto& s : expected.ply_stresses) e.insert(e.end(), s.begin(), s.end());
-    check_group("ply stresses", p.data(), e.data(), p.size());
-  }
-  return bad;
-}
-
-}  // namespace clt::reference
+}  // namespace laminate_tests::reference
