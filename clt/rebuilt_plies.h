@@ -6,6 +6,7 @@
 #define CLT_REBUILT_PLIES_H_
 
 #include <array>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
