@@ -231,7 +231,7 @@ LaminateInput read_laminate_input(std::string_view text, std::string_view source
   try {
     root = toml::parse(text, source_name);
   } catch (const toml::parse_error& e) {
-    throw FileError(std::string(e.description()), position_of(e.source()));
+    throw FileError("not valid TOML: " + std::string(e.description()), position_of(e.source()));
   }
   check_keys(root, {"materials", "laminate", "loads"}, "the file");
   LaminateInput input;

@@ -96,7 +96,7 @@ std::string with(const std::string& material_lines, const std::string& rest = kL
 INSTANTIATE_TEST_SUITE_P(
     LaminateInput, Refused,
     testing::Values(
-        RefusalCase{"UnreadableToml", with("E3 = = 1\n"), 7, 6, "expected a value"},
+        RefusalCase{"UnreadableToml", with("E3 = = 1\n"), 7, 6, "not valid TOML"},
         RefusalCase{"UnknownTopLevelKey", with("", std::string(kLaminate) + "[load]\n"), 10, 2,
                     "unknown key \"load\""},
         RefusalCase{"MisspeltKey", with("alpha_1 = 1e-6\n"), 7, 1, "unknown key \"alpha_1\""},
