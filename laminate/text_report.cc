@@ -128,6 +128,7 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
           append(out, " %13s ", "-");
         }
       }
+      while (out.back() == ' ') out.pop_back();
       out += '\n';
     }
   }
