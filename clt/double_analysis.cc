@@ -6,44 +6,49 @@
 namespace clt {
 namespace {
 
-bool all_finite(const Vector3d& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+// A sum is infinite or NaN when any term is (or when finite terms overflow, which only
+// values near the end of the double range can do): one addition per value instead of a
+// classification.
+template <std::size_t N>
+double sum(const std::array<double, N>& v) {
+  double total = 0;
+  for (double x : v) total += x;
+  return total;
 }
 
 template <std::size_t N>
 bool all_finite(const std::array<std::array<double, N>, N>& m) {
-  for (const auto& row : m) {
-    for (double x : row) {
-      if (!std::isfinite(x)) return false;
-    }
-  }
-  return true;
+  double total = 0;
+  for (const auto& row : m) total += sum(row);
+  return std::isfinite(total);
 }
 
 // cos and sin of an angle in degrees; whole quarter turns give exact values, so that a
 // cross-ply laminate has no rounding residue where theory has zeros.
 void direction_cosines(double angle_degrees, double& c, double& s) {
-  const double turn = std::fmod(angle_degrees, 360.0);  // exact
-  if (turn == 0) {
-    c = 1, s = 0;
-  } else if (turn == 90 || turn == -270) {
-    c = 0, s = 1;
-  } else if (turn == 180 || turn == -180) {
-    c = -1, s = 0;
-  } else if (turn == 270 || turn == -90) {
-    c = 0, s = -1;
-  } else {
-    const double theta = turn * (std::numbers::pi / 180.0);
-    c = std::cos(theta);
-    s = std::sin(theta);
+  const double quarters = angle_degrees / 90;  // exact when the angle is a whole multiple
+  if (std::abs(quarters) < 1e15 &&
+      quarters == static_cast<double>(static_cast<long long>(quarters))) {
+    switch (static_cast<long long>(quarters) & 3) {  // two's complement: -1 & 3 == 3
+      case 0: c = 1, s = 0; return;
+      case 1: c = 0, s = 1; return;
+      case 2: c = -1, s = 0; return;
+      default: c = 0, s = -1; return;
+    }
   }
+  const double theta = angle_degrees * (std::numbers::pi / 180.0);
+  c = std::cos(theta);
+  s = std::sin(theta);
 }
 
 // In-place Cholesky factor of the symmetric 6 x 6 `a` (lower triangle read and written),
 // then the inverse written into `inverse`. A pivot that is not positive, or that has lost
 // all but 1e-12 of its diagonal entry to elimination, makes the laminate singular.
 void invert_symmetric(const Matrix6d& a, Matrix6d& inverse) {
+  // Divisions cost as much as the rest of a 6 x 6 inversion together: each pivot's
+  // reciprocal is formed once and multiplied.
   Matrix6d l{};
+  Vector6d inverse_pivot{};
   for (int j = 0; j < 6; ++j) {
     double d = a[j][j];
     for (int k = 0; k < j; ++k) d -= l[j][k] * l[j][k];
@@ -52,20 +57,21 @@ void invert_symmetric(const Matrix6d& a, Matrix6d& inverse) {
                           "the laminate stiffness matrix [A B; B D] is singular");
     }
     l[j][j] = std::sqrt(d);
+    inverse_pivot[j] = 1.0 / l[j][j];
     for (int i = j + 1; i < 6; ++i) {
       double v = a[i][j];
       for (int k = 0; k < j; ++k) v -= l[i][k] * l[j][k];
-      l[i][j] = v / l[j][j];
+      l[i][j] = v * inverse_pivot[j];
     }
   }
   // L^-1, lower triangular, by forward substitution on the columns of the identity.
   Matrix6d li{};
   for (int j = 0; j < 6; ++j) {
-    li[j][j] = 1.0 / l[j][j];
+    li[j][j] = inverse_pivot[j];
     for (int i = j + 1; i < 6; ++i) {
       double v = 0;
       for (int k = j; k < i; ++k) v -= l[i][k] * li[k][j];
-      li[i][j] = v / l[i][i];
+      li[i][j] = v * inverse_pivot[i];
     }
   }
   // A^-1 = L^-T L^-1, formed once per entry pair so that it is exactly symmetric.
@@ -77,6 +83,10 @@ void invert_symmetric(const Matrix6d& a, Matrix6d& inverse) {
       inverse[j][i] = v;
     }
   }
+}
+
+bool same_lamina(const Lamina& a, const Lamina& b) {
+  return a.e1 == b.e1 && a.e2 == b.e2 && a.nu12 == b.nu12 && a.g12 == b.g12;
 }
 
 Vector3d times(const Matrix3d& m, const Vector3d& v) {
@@ -91,6 +101,21 @@ Vector3d expansion_to_laminate(double c, double s, double e1, double e2) {
 
 [[noreturn]] void throw_not_finite(const std::string& what) {
   throw AnalysisError(AnalysisError::Kind::kNotFinite, what + " is not finite");
+}
+
+// Q-bar for c = cos(theta), s = sin(theta), by the closed form in their powers.
+Matrix3d rotated_stiffness(const Matrix3d& q, double c, double s) {
+  const double c2 = c * c, s2 = s * s, cs = c * s;
+  const double c4 = c2 * c2, s4 = s2 * s2, c2s2 = c2 * s2;
+  const double q11 = q[0][0], q12 = q[0][1], q22 = q[1][1], q66 = q[2][2];
+  Matrix3d qb{};
+  qb[0][0] = q11 * c4 + 2 * (q12 + 2 * q66) * c2s2 + q22 * s4;
+  qb[1][1] = q11 * s4 + 2 * (q12 + 2 * q66) * c2s2 + q22 * c4;
+  qb[0][1] = qb[1][0] = (q11 + q22 - 4 * q66) * c2s2 + q12 * (c4 + s4);
+  qb[2][2] = (q11 + q22 - 2 * q12 - 2 * q66) * c2s2 + q66 * (c4 + s4);
+  qb[0][2] = qb[2][0] = (q11 - q12 - 2 * q66) * c2 * cs - (q22 - q12 - 2 * q66) * s2 * cs;
+  qb[1][2] = qb[2][1] = (q11 - q12 - 2 * q66) * s2 * cs - (q22 - q12 - 2 * q66) * c2 * cs;
+  return qb;
 }
 
 }  // namespace
@@ -126,17 +151,7 @@ Matrix3d lamina_compliance(const Lamina& m) {
 Matrix3d transformed_stiffness(const Matrix3d& q, double angle_degrees) {
   double c, s;
   direction_cosines(angle_degrees, c, s);
-  const double c2 = c * c, s2 = s * s, cs = c * s;
-  const double c4 = c2 * c2, s4 = s2 * s2, c2s2 = c2 * s2;
-  const double q11 = q[0][0], q12 = q[0][1], q22 = q[1][1], q66 = q[2][2];
-  Matrix3d qb{};
-  qb[0][0] = q11 * c4 + 2 * (q12 + 2 * q66) * c2s2 + q22 * s4;
-  qb[1][1] = q11 * s4 + 2 * (q12 + 2 * q66) * c2s2 + q22 * c4;
-  qb[0][1] = qb[1][0] = (q11 + q22 - 4 * q66) * c2s2 + q12 * (c4 + s4);
-  qb[2][2] = (q11 + q22 - 2 * q12 - 2 * q66) * c2s2 + q66 * (c4 + s4);
-  qb[0][2] = qb[2][0] = (q11 - q12 - 2 * q66) * c2 * cs - (q22 - q12 - 2 * q66) * s2 * cs;
-  qb[1][2] = qb[2][1] = (q11 - q12 - 2 * q66) * s2 * cs - (q22 - q12 - 2 * q66) * c2 * cs;
-  return qb;
+  return rotated_stiffness(q, c, s);
 }
 
 Vector3d stress_to_material(double c, double s, const Vector3d& v) {
@@ -175,9 +190,11 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
   for (std::size_t k = 0; k < layers.size(); ++k) {
     const Layer& layer = layers[k];
     LayerStiffness& ls = out.layers[k];
-    ls.q = reduced_stiffness(layer.lamina);
-    ls.q_bar = transformed_stiffness(ls.q, layer.angle);
+    // Neighbouring plies of one material (the usual stacking) share Q.
+    ls.q = k > 0 && same_lamina(layer.lamina, layers[k - 1].lamina) ? out.layers[k - 1].q
+                                                                      : reduced_stiffness(layer.lamina);
     direction_cosines(layer.angle, ls.c, ls.s);
+    ls.q_bar = rotated_stiffness(ls.q, ls.c, ls.s);
     ls.alpha_bar = expansion_to_laminate(ls.c, ls.s, layer.lamina.alpha1, layer.lamina.alpha2);
     ls.beta_bar = expansion_to_laminate(ls.c, ls.s, layer.lamina.beta1, layer.lamina.beta2);
     ls.z_bottom = z;
@@ -187,13 +204,21 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
     const double dz = zt - zb;
     const double dz2 = (zt * zt - zb * zb) / 2;
     const double dz3 = (zt * zt * zt - zb * zb * zb) / 3;
+    // The upper triangles of A, B and D (B is symmetric too); mirrored below.
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
+      for (int j = i; j < 3; ++j) {
         const double qij = ls.q_bar[i][j];
         abd[i][j] += qij * dz;
         abd[i][j + 3] += qij * dz2;
         abd[i + 3][j + 3] += qij * dz3;
       }
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) {
+      abd[j][i] = abd[i][j];
+      abd[j][i + 3] = abd[i][j + 3];
+      abd[j + 3][i + 3] = abd[i + 3][j + 3];
     }
   }
   for (int i = 0; i < 3; ++i) {
@@ -265,33 +290,40 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
   for (double x : mid) {
     if (!std::isfinite(x)) throw_not_finite("the midplane response");
   }
+  // Strains and stresses are linear in z within a ply: each is formed from its value at the
+  // midplane and its slope, both in laminate and in material axes.
+  const Vector3d eps0{mid[0], mid[1], mid[2]};
+  const Vector3d kappa{mid[3], mid[4], mid[5]};
+  double marker = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const LayerStiffness& ls = stiffness.layers[k];
-    Vector3d free{};
+    Vector3d mechanical0 = eps0;
     if (hygrothermal) {
       for (int i = 0; i < 3; ++i) {
-        free[i] = ls.alpha_bar[i] * load.delta_t + ls.beta_bar[i] * load.delta_c;
+        mechanical0[i] -= ls.alpha_bar[i] * load.delta_t + ls.beta_bar[i] * load.delta_c;
       }
     }
+    const Vector3d stress0 = times(ls.q_bar, mechanical0);
+    const Vector3d stress_slope = times(ls.q_bar, kappa);
+    const Vector3d strain0_12 = strain_to_material(ls.c, ls.s, eps0);
+    const Vector3d strain_slope_12 = strain_to_material(ls.c, ls.s, kappa);
+    const Vector3d stress0_12 = stress_to_material(ls.c, ls.s, stress0);
+    const Vector3d stress_slope_12 = stress_to_material(ls.c, ls.s, stress_slope);
     const double zs[kFaceCount] = {ls.z_bottom, (ls.z_bottom + ls.z_top) / 2, ls.z_top};
     for (int f = 0; f < kFaceCount; ++f) {
       FaceResponse& face = out.layers[k].faces[f];
       const double z = zs[f];
       face.z = z;
-      Vector3d mechanical;
       for (int i = 0; i < 3; ++i) {
-        face.strain_xy[i] = mid[i] + z * mid[i + 3];
-        mechanical[i] = face.strain_xy[i] - free[i];
+        face.strain_xy[i] = eps0[i] + z * kappa[i];
+        face.strain_12[i] = strain0_12[i] + z * strain_slope_12[i];
+        face.stress_xy[i] = stress0[i] + z * stress_slope[i];
+        face.stress_12[i] = stress0_12[i] + z * stress_slope_12[i];
       }
-      face.stress_xy = times(ls.q_bar, mechanical);
-      face.strain_12 = strain_to_material(ls.c, ls.s, face.strain_xy);
-      face.stress_12 = stress_to_material(ls.c, ls.s, face.stress_xy);
-      if (!all_finite(face.stress_xy) || !all_finite(face.stress_12) ||
-          !all_finite(face.strain_12)) {
-        throw_not_finite("a ply stress or strain");
-      }
+      marker += (sum(face.strain_12) + sum(face.stress_xy)) + sum(face.stress_12);
     }
   }
+  if (!std::isfinite(marker)) throw_not_finite("a ply stress or strain");
 }
 
 LoadResponse laminate_response(const LaminateStiffness& stiffness, const LoadCase& load) {
