@@ -9,12 +9,8 @@ namespace {
 // A sum is infinite or NaN when any term is (or when finite terms overflow, which only
 // values near the end of the double range can do): one addition per value instead of a
 // classification.
-template <std::size_t N>
-double sum(const std::array<double, N>& v) {
-  double total = 0;
-  for (double x : v) total += x;
-  return total;
-}
+double sum(const Vector3d& v) { return v[0] + v[1] + v[2]; }
+double sum(const Vector6d& v) { return (v[0] + v[1] + v[2]) + (v[3] + v[4] + v[5]); }
 
 template <std::size_t N>
 bool all_finite(const std::array<std::array<double, N>, N>& m) {
@@ -190,13 +186,34 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
   for (std::size_t k = 0; k < layers.size(); ++k) {
     const Layer& layer = layers[k];
     LayerStiffness& ls = out.layers[k];
-    // Neighbouring plies of one material (the usual stacking) share Q.
-    ls.q = k > 0 && same_lamina(layer.lamina, layers[k - 1].lamina) ? out.layers[k - 1].q
-                                                                      : reduced_stiffness(layer.lamina);
-    direction_cosines(layer.angle, ls.c, ls.s);
-    ls.q_bar = rotated_stiffness(ls.q, ls.c, ls.s);
-    ls.alpha_bar = expansion_to_laminate(ls.c, ls.s, layer.lamina.alpha1, layer.lamina.alpha2);
-    ls.beta_bar = expansion_to_laminate(ls.c, ls.s, layer.lamina.beta1, layer.lamina.beta2);
+    // Neighbouring plies of one material (the usual stacking) share Q, and a ply at the
+    // same angle as the one below, or at its opposite (the +-theta pairs), shares its
+    // direction cosines: cos is even and sin odd, so -theta gives (c, -s) exactly, and
+    // Q-bar then differs only in the sign of its 16 and 26 terms (odd in s).
+    const LayerStiffness* below = k > 0 ? &out.layers[k - 1] : nullptr;
+    const bool same_material = below && same_lamina(layer.lamina, layers[k - 1].lamina);
+    const bool same_angle = below && layer.angle == layers[k - 1].angle;
+    const bool opposite_angle = below && !same_angle && layer.angle == -layers[k - 1].angle;
+    ls.q = same_material ? below->q : reduced_stiffness(layer.lamina);
+    if (same_angle || opposite_angle) {
+      ls.c = below->c;
+      ls.s = same_angle ? below->s : -below->s;
+    } else {
+      direction_cosines(layer.angle, ls.c, ls.s);
+    }
+    if (same_material && (same_angle || opposite_angle)) {
+      ls.q_bar = below->q_bar;
+      if (opposite_angle) {
+        for (int i = 0; i < 2; ++i) ls.q_bar[i][2] = ls.q_bar[2][i] = -ls.q_bar[i][2];
+      }
+    } else {
+      ls.q_bar = rotated_stiffness(ls.q, ls.c, ls.s);
+    }
+    const Lamina& m = layer.lamina;
+    ls.alpha_bar = m.alpha1 == 0 && m.alpha2 == 0 ? Vector3d{}
+                                                  : expansion_to_laminate(ls.c, ls.s, m.alpha1, m.alpha2);
+    ls.beta_bar = m.beta1 == 0 && m.beta2 == 0 ? Vector3d{}
+                                               : expansion_to_laminate(ls.c, ls.s, m.beta1, m.beta2);
     ls.z_bottom = z;
     z += layer.thickness;
     ls.z_top = z;

@@ -127,6 +127,26 @@ TEST(DoubleAnalysis, QuarterTurnsAreExact) {
   }
 }
 
+TEST(DoubleAnalysis, SharedPlyMatricesEqualTheirOwn) {
+  // Plies that take Q, the direction cosines or Q-bar from the ply below (same material,
+  // same or opposite angle) hold exactly what they would compute themselves.
+  const Lamina carbon{141000, 9400, 0.3, 4600}, glass{45000, 12000, 0.28, 5500};
+  const std::vector<Layer> layers{{carbon, 37.5, 0.1},  {carbon, -37.5, 0.1}, {carbon, -37.5, 0.1},
+                                  {glass, 37.5, 0.2},   {glass, 37.5, 0.2},   {carbon, 0, 0.1},
+                                  {carbon, -0.0, 0.1},  {carbon, 90, 0.1},    {carbon, -90, 0.1},
+                                  {glass, 12.25, 0.2},  {carbon, -12.25, 0.1}};
+  const LaminateStiffness s = laminate_stiffness(layers);
+  for (std::size_t k = 0; k < layers.size(); ++k) {
+    const double theta = layers[k].angle * M_PI / 180;
+    const bool quarter = std::fmod(layers[k].angle, 90) == 0;
+    EXPECT_EQ(s.layers[k].c, quarter ? std::round(std::cos(theta)) + 0.0 : std::cos(theta)) << k;
+    EXPECT_EQ(s.layers[k].s, quarter ? std::round(std::sin(theta)) + 0.0 : std::sin(theta)) << k;
+    const Matrix3d q = reduced_stiffness(layers[k].lamina);
+    EXPECT_EQ(s.layers[k].q, q) << "ply " << k + 1;
+    EXPECT_EQ(s.layers[k].q_bar, transformed_stiffness(q, layers[k].angle)) << "ply " << k + 1;
+  }
+}
+
 // ---- Published laminates (shared/validation-cases.md) ----
 
 const Lamina kT300Bsl914{130000, 4650, 0.35, 4650, -1.0e-6, 40e-6};
