@@ -91,6 +91,11 @@ Vector3d times(const Matrix3d& m, const Vector3d& v) {
           m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
+// Q e for the reduced stiffness Q of a lamina in its material axes (Q13 = Q23 = 0).
+Vector3d material_stress(const Matrix3d& q, const Vector3d& e) {
+  return {q[0][0] * e[0] + q[0][1] * e[1], q[1][0] * e[0] + q[1][1] * e[1], q[2][2] * e[2]};
+}
+
 Vector3d expansion_to_laminate(double c, double s, double e1, double e2) {
   return {e1 * c * c + e2 * s * s, e1 * s * s + e2 * c * c, 2 * c * s * (e1 - e2)};
 }
@@ -324,8 +329,11 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     const Vector3d stress_slope = times(ls.q_bar, kappa);
     const Vector3d strain0_12 = strain_to_material(ls.c, ls.s, eps0);
     const Vector3d strain_slope_12 = strain_to_material(ls.c, ls.s, kappa);
-    const Vector3d stress0_12 = stress_to_material(ls.c, ls.s, stress0);
-    const Vector3d stress_slope_12 = stress_to_material(ls.c, ls.s, stress_slope);
+    // In material axes the stress is Q times the mechanical strain there (Q has four
+    // non-zero terms, a rotation nine).
+    const Vector3d stress0_12 = material_stress(
+        ls.q, hygrothermal ? strain_to_material(ls.c, ls.s, mechanical0) : strain0_12);
+    const Vector3d stress_slope_12 = material_stress(ls.q, strain_slope_12);
     const double zs[kFaceCount] = {ls.z_bottom, (ls.z_bottom + ls.z_top) / 2, ls.z_top};
     for (int f = 0; f < kFaceCount; ++f) {
       FaceResponse& face = out.layers[k].faces[f];
