@@ -6,6 +6,11 @@
 namespace clt {
 namespace {
 
+// The loops below have small fixed trip counts (3 or 6). At -O2, and without the vectorizer
+// (the project's options), GCC keeps them rolled, and their control then costs about as much
+// as their arithmetic; the unroll pragmas remove it (the operations and their order are
+// unchanged, so are the results).
+
 // A sum is infinite or NaN when any term is (or when finite terms overflow, which only
 // values near the end of the double range can do): one addition per value instead of a
 // classification.
@@ -26,10 +31,18 @@ void direction_cosines(double angle_degrees, double& c, double& s) {
   if (std::abs(quarters) < 1e15 &&
       quarters == static_cast<double>(static_cast<long long>(quarters))) {
     switch (static_cast<long long>(quarters) & 3) {  // two's complement: -1 & 3 == 3
-      case 0: c = 1, s = 0; return;
-      case 1: c = 0, s = 1; return;
-      case 2: c = -1, s = 0; return;
-      default: c = 0, s = -1; return;
+      case 0:
+        c = 1, s = 0;
+        return;
+      case 1:
+        c = 0, s = 1;
+        return;
+      case 2:
+        c = -1, s = 0;
+        return;
+      default:
+        c = 0, s = -1;
+        return;
     }
   }
   const double theta = angle_degrees * (std::numbers::pi / 180.0);
@@ -45,8 +58,10 @@ void invert_symmetric(const Matrix6d& a, Matrix6d& inverse) {
   // reciprocal is formed once and multiplied.
   Matrix6d l{};
   Vector6d inverse_pivot{};
+#pragma GCC unroll 6
   for (int j = 0; j < 6; ++j) {
     double d = a[j][j];
+#pragma GCC unroll 6
     for (int k = 0; k < j; ++k) d -= l[j][k] * l[j][k];
     if (!(d > 1e-12 * a[j][j])) {
       throw AnalysisError(AnalysisError::Kind::kSingularLaminate,
@@ -54,26 +69,34 @@ void invert_symmetric(const Matrix6d& a, Matrix6d& inverse) {
     }
     l[j][j] = std::sqrt(d);
     inverse_pivot[j] = 1.0 / l[j][j];
+#pragma GCC unroll 6
     for (int i = j + 1; i < 6; ++i) {
       double v = a[i][j];
+#pragma GCC unroll 6
       for (int k = 0; k < j; ++k) v -= l[i][k] * l[j][k];
       l[i][j] = v * inverse_pivot[j];
     }
   }
   // L^-1, lower triangular, by forward substitution on the columns of the identity.
   Matrix6d li{};
+#pragma GCC unroll 6
   for (int j = 0; j < 6; ++j) {
     li[j][j] = inverse_pivot[j];
+#pragma GCC unroll 6
     for (int i = j + 1; i < 6; ++i) {
       double v = 0;
+#pragma GCC unroll 6
       for (int k = j; k < i; ++k) v -= l[i][k] * li[k][j];
       li[i][j] = v * inverse_pivot[i];
     }
   }
-  // A^-1 = L^-T L^-1, formed once per entry pair so that it is exactly symmetric.
+// A^-1 = L^-T L^-1, formed once per entry pair so that it is exactly symmetric.
+#pragma GCC unroll 6
   for (int i = 0; i < 6; ++i) {
+#pragma GCC unroll 6
     for (int j = 0; j <= i; ++j) {
       double v = 0;
+#pragma GCC unroll 6
       for (int k = i; k < 6; ++k) v += li[k][i] * li[k][j];
       inverse[i][j] = v;
       inverse[j][i] = v;
@@ -215,10 +238,12 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
       ls.q_bar = rotated_stiffness(ls.q, ls.c, ls.s);
     }
     const Lamina& m = layer.lamina;
-    ls.alpha_bar = m.alpha1 == 0 && m.alpha2 == 0 ? Vector3d{}
-                                                  : expansion_to_laminate(ls.c, ls.s, m.alpha1, m.alpha2);
-    ls.beta_bar = m.beta1 == 0 && m.beta2 == 0 ? Vector3d{}
-                                               : expansion_to_laminate(ls.c, ls.s, m.beta1, m.beta2);
+    ls.alpha_bar = m.alpha1 == 0 && m.alpha2 == 0
+                       ? Vector3d{}
+                       : expansion_to_laminate(ls.c, ls.s, m.alpha1, m.alpha2);
+    ls.beta_bar = m.beta1 == 0 && m.beta2 == 0
+                      ? Vector3d{}
+                      : expansion_to_laminate(ls.c, ls.s, m.beta1, m.beta2);
     ls.z_bottom = z;
     z += layer.thickness;
     ls.z_top = z;
@@ -226,8 +251,10 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
     const double dz = zt - zb;
     const double dz2 = (zt * zt - zb * zb) / 2;
     const double dz3 = (zt * zt * zt - zb * zb * zb) / 3;
-    // The upper triangles of A, B and D (B is symmetric too); mirrored below.
+// The upper triangles of A, B and D (B is symmetric too); mirrored below.
+#pragma GCC unroll 6
     for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 6
       for (int j = i; j < 3; ++j) {
         const double qij = ls.q_bar[i][j];
         abd[i][j] += qij * dz;
@@ -236,6 +263,7 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
       }
     }
   }
+#pragma GCC unroll 6
   for (int i = 0; i < 3; ++i) {
     for (int j = i + 1; j < 3; ++j) {
       abd[j][i] = abd[i][j];
@@ -243,7 +271,9 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
       abd[j + 3][i + 3] = abd[i + 3][j + 3];
     }
   }
+#pragma GCC unroll 6
   for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 6
     for (int j = 0; j < 3; ++j) abd[i + 3][j] = abd[i][j + 3];
   }
   if (!all_finite(abd)) throw_not_finite("the laminate stiffness matrix");
@@ -288,6 +318,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     for (std::size_t k = 0; k < n; ++k) {
       const LayerStiffness& ls = stiffness.layers[k];
       Vector3d free;
+#pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
         free[i] = ls.alpha_bar[i] * load.delta_t + ls.beta_bar[i] * load.delta_c;
       }
@@ -295,6 +326,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
       const double zb = ls.z_bottom, zt = ls.z_top;
       const double dz = zt - zb;
       const double dz2 = (zt * zt - zb * zb) / 2;
+#pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
         nh[i] += q_free[i] * dz;
         nh[i + 3] += q_free[i] * dz2;
@@ -302,10 +334,13 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     }
   }
   Vector6d total;
+#pragma GCC unroll 6
   for (int i = 0; i < 6; ++i) total[i] = load.resultants[i] + nh[i];
   Vector6d& mid = out.midplane;
+#pragma GCC unroll 6
   for (int i = 0; i < 6; ++i) {
     double v = 0;
+#pragma GCC unroll 6
     for (int j = 0; j < 6; ++j) v += stiffness.compliance[i][j] * total[j];
     mid[i] = v;
   }
@@ -321,6 +356,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     const LayerStiffness& ls = stiffness.layers[k];
     Vector3d mechanical0 = eps0;
     if (hygrothermal) {
+#pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
         mechanical0[i] -= ls.alpha_bar[i] * load.delta_t + ls.beta_bar[i] * load.delta_c;
       }
@@ -335,10 +371,12 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
         ls.q, hygrothermal ? strain_to_material(ls.c, ls.s, mechanical0) : strain0_12);
     const Vector3d stress_slope_12 = material_stress(ls.q, strain_slope_12);
     const double zs[kFaceCount] = {ls.z_bottom, (ls.z_bottom + ls.z_top) / 2, ls.z_top};
+#pragma GCC unroll 6
     for (int f = 0; f < kFaceCount; ++f) {
       FaceResponse& face = out.layers[k].faces[f];
       const double z = zs[f];
       face.z = z;
+#pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
         face.strain_xy[i] = eps0[i] + z * kappa[i];
         face.strain_12[i] = strain0_12[i] + z * strain_slope_12[i];

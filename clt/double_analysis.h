@@ -110,8 +110,8 @@ struct LayerResponse {
 };
 
 struct LoadResponse {
-  Vector6d hygrothermal{};  // N_H, M_H
-  Vector6d midplane{};      // eps0 (engineering shear) and kappa
+  Vector6d hygrothermal{};            // N_H, M_H
+  Vector6d midplane{};                // eps0 (engineering shear) and kappa
   std::vector<LayerResponse> layers;  // bottom ply first
 };
 
@@ -135,10 +135,9 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out);
 LaminateStiffness laminate_stiffness(std::span<const Layer> layers);
 
 // The hygrothermal resultants, the midplane response [eps0; kappa] = C ([N; M] + [N_H; M_H])
-// and every ply's three faces for `load`, from the plies kept in `stiffness`. Overwrites `out` (its storage is reused). Throws AnalysisError
-// (kNotFinite) when a load or a result is not finite.
-void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
-                       LoadResponse& out);
+// and every ply's three faces for `load`, from the plies kept in `stiffness`. Overwrites `out` (its
+// storage is reused). Throws AnalysisError (kNotFinite) when a load or a result is not finite.
+void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load, LoadResponse& out);
 LoadResponse laminate_response(const LaminateStiffness& stiffness, const LoadCase& load);
 
 // Stress and strain transformations from laminate to material axes for c = cos(theta),

@@ -131,10 +131,10 @@ TEST(DoubleAnalysis, SharedPlyMatricesEqualTheirOwn) {
   // Plies that take Q, the direction cosines or Q-bar from the ply below (same material,
   // same or opposite angle) hold exactly what they would compute themselves.
   const Lamina carbon{141000, 9400, 0.3, 4600}, glass{45000, 12000, 0.28, 5500};
-  const std::vector<Layer> layers{{carbon, 37.5, 0.1},  {carbon, -37.5, 0.1}, {carbon, -37.5, 0.1},
-                                  {glass, 37.5, 0.2},   {glass, 37.5, 0.2},   {carbon, 0, 0.1},
-                                  {carbon, -0.0, 0.1},  {carbon, 90, 0.1},    {carbon, -90, 0.1},
-                                  {glass, 12.25, 0.2},  {carbon, -12.25, 0.1}};
+  const std::vector<Layer> layers{{carbon, 37.5, 0.1}, {carbon, -37.5, 0.1}, {carbon, -37.5, 0.1},
+                                  {glass, 37.5, 0.2},  {glass, 37.5, 0.2},   {carbon, 0, 0.1},
+                                  {carbon, -0.0, 0.1}, {carbon, 90, 0.1},    {carbon, -90, 0.1},
+                                  {glass, 12.25, 0.2}, {carbon, -12.25, 0.1}};
   const LaminateStiffness s = laminate_stiffness(layers);
   for (std::size_t k = 0; k < layers.size(); ++k) {
     const double theta = layers[k].angle * M_PI / 180;
@@ -154,17 +154,17 @@ const Lamina kT300Bsl914{130000, 4650, 0.35, 4650, -1.0e-6, 40e-6};
 TEST(PublishedLaminates, AerospatialeC6TwentyPlyMembrane) {
   // Aerospatiale composite stress manual MTS006, Example C6 (quoted in okoham/composites,
   // test_aerospatiale_C6.py).
-  const std::vector<double> angles{45, -45, 0, 90, 0, 90, 45, -45, 0, 90,
-                                   90, 0, -45, 45, 90, 0, 90, 0, -45, 45};
+  const std::vector<double> angles{45, -45, 0,   90, 0,  90, 45, -45, 0,   90,
+                                   90, 0,   -45, 45, 90, 0,  90, 0,   -45, 45};
   const std::vector<Layer> layers = stack(kT300Bsl914, 0.13, angles);
   const Matrix3d q = reduced_stiffness(kT300Bsl914);
   expect_matrix_near(transformed_stiffness(q, 0),
                      {{130572.13, 1634.66, 0}, {1634.66, 4670.46, 0}, {0, 0, 4650}}, 0.01,
                      "Q-bar 0");
-  expect_matrix_near(transformed_stiffness(q, 45),
-                     {{39278.0, 29978.0, 31475.4}, {29978.0, 39278.0, 31475.4},
-                      {31475.4, 31475.4, 32993.3}},
-                     0.1, "Q-bar 45");
+  expect_matrix_near(
+      transformed_stiffness(q, 45),
+      {{39278.0, 29978.0, 31475.4}, {29978.0, 39278.0, 31475.4}, {31475.4, 31475.4, 32993.3}}, 0.1,
+      "Q-bar 45");
   const LaminateStiffness s = laminate_stiffness(layers);
   const double h = s.thickness;
   EXPECT_NEAR(s.abd[0][0] / h, 56284.0, 0.1);
@@ -178,9 +178,9 @@ TEST(PublishedLaminates, AerospatialeC6TwentyPlyMembrane) {
     double angle;
     Vector3d sigma;
   };
-  for (const Expected& e : {Expected{0, {294.2, 0.6, 50.3}}, Expected{45, {801.7, -11.4, -13.6}},
-                            Expected{-45, {-591.7, 21.4, 13.6}},
-                            Expected{90, {-84.2, 9.5, -50.3}}}) {
+  for (const Expected& e :
+       {Expected{0, {294.2, 0.6, 50.3}}, Expected{45, {801.7, -11.4, -13.6}},
+        Expected{-45, {-591.7, 21.4, 13.6}}, Expected{90, {-84.2, 9.5, -50.3}}}) {
     const auto k = std::find(angles.begin(), angles.end(), e.angle) - angles.begin();
     for (const FaceResponse& face : r.layers[k].faces) {
       expect_all_near(face.stress_12, e.sigma, 0.06, "ply at " + std::to_string(e.angle));
@@ -205,8 +205,7 @@ TEST(PublishedLaminates, BerthelotUnsymmetricUnequalPlies) {
                      6, "ABD");
   const LoadResponse r = laminate_response(s, loads({1000, 500, 250, 0, 0, 0}));
   expect_all_near(r.midplane,
-                  std::vector<double>{5.064e-3, 6.897e-3, 7.836e-3, 0.580e-3, -1.027e-3,
-                                      -1.309e-3},
+                  std::vector<double>{5.064e-3, 6.897e-3, 7.836e-3, 0.580e-3, -1.027e-3, -1.309e-3},
                   0.6e-6, "midplane");
   const Vector3d bottom_12[4] = {{283, 78, 45}, {86, 106, 6}, {151, 90, 21}, {333, 52, 9}};
   const Vector3d top_12[4] = {{289, 71, 35}, {112, 97, 8}, {193, 76, 19}, {318, 50, 1.4}};
@@ -341,8 +340,8 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
   std::vector<reference::Ply> plies;
   for (int k = 0; k < GetParam().plies; ++k) {
     const Lamina& m = materials[rng() % 3];
-    const double angle = rng() % 2 ? 15.0 * (static_cast<int>(rng() % 25) - 12)
-                                   : -90 + 180 * unit(rng);
+    const double angle =
+        rng() % 2 ? 15.0 * (static_cast<int>(rng() % 25) - 12) : -90 + 180 * unit(rng);
     const double t = 0.05 + 0.3 * unit(rng);
     layers.push_back({m, angle, t});
     plies.push_back({m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, angle, t});
@@ -364,10 +363,10 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
   expect_array_close(flat(s.abd), flat(ref.abd), "ABD");
   expect_array_close(flat(s.compliance), flat(ref.compliance), "compliance");
   const LaminateConstants& e = s.constants;
-  expect_array_close(std::vector<double>{e.ex, e.ey, e.gxy, e.nu_xy, e.nu_yx, e.efx, e.efy},
-                     std::vector<double>{ref.ex, ref.ey, ref.gxy, ref.nu_xy, ref.nu_yx,
-                                         ref.efx, ref.efy},
-                     "constants");
+  expect_array_close(
+      std::vector<double>{e.ex, e.ey, e.gxy, e.nu_xy, e.nu_yx, e.efx, e.efy},
+      std::vector<double>{ref.ex, ref.ey, ref.gxy, ref.nu_xy, ref.nu_yx, ref.efx, ref.efy},
+      "constants");
   expect_array_close(r.hygrothermal, ref.hygrothermal, "hygrothermal");
   expect_array_close(r.midplane, ref.midplane, "midplane");
   ASSERT_EQ(r.layers.size(), ref.faces.size());
@@ -422,15 +421,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoPlies", {}, {}, AnalysisError::Kind::kNoPlies},
         // nu12^2 = E1/E2 exactly: 1 - nu12 nu21 = 0.
         RefusalCase{"IndefinitePly", {{{4, 1, 2, 1}, 0, 1}}, {}, AnalysisError::Kind::kInvalidPly},
-        RefusalCase{"ZeroShearModulus", {{{4, 1, 0.2, 0}, 0, 1}}, {},
-                    AnalysisError::Kind::kInvalidPly},
+        RefusalCase{
+            "ZeroShearModulus", {{{4, 1, 0.2, 0}, 0, 1}}, {}, AnalysisError::Kind::kInvalidPly},
         RefusalCase{"ZeroThickness", {{kCarbon, 0, 0}}, {}, AnalysisError::Kind::kInvalidPly},
         // z^3 underflows to zero, so D vanishes.
-        RefusalCase{"VanishingBendingStiffness", {{kCarbon, 0, 1e-120}}, {},
+        RefusalCase{"VanishingBendingStiffness",
+                    {{kCarbon, 0, 1e-120}},
+                    {},
                     AnalysisError::Kind::kSingularLaminate},
-        RefusalCase{"InfiniteStiffness", {{{1e300, 1e300, 0.3, 1e300}, 0, 1e10}}, {},
+        RefusalCase{"InfiniteStiffness",
+                    {{{1e300, 1e300, 0.3, 1e300}, 0, 1e10}},
+                    {},
                     AnalysisError::Kind::kNotFinite},
-        RefusalCase{"InfiniteStrain", {{{1e-10, 1e-10, 0.3, 1e-10}, 0, 1}}, {1e300, 0, 0, 0, 0, 0},
+        RefusalCase{"InfiniteStrain",
+                    {{{1e-10, 1e-10, 0.3, 1e-10}, 0, 1}},
+                    {1e300, 0, 0, 0, 0, 0},
                     AnalysisError::Kind::kNotFinite}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -49,8 +49,7 @@ StrengthRatios strength_ratios(const Vector3d& stress_12, const Lamina& lamina,
   const double s1 = stress_12[0], s2 = stress_12[1], t12 = stress_12[2];
   StrengthRatios r;
 
-  r[kMaxStress] = smallest({component_ratio(s1, st.xt, st.xc),
-                            component_ratio(s2, st.yt, st.yc),
+  r[kMaxStress] = smallest({component_ratio(s1, st.xt, st.xc), component_ratio(s2, st.yt, st.yc),
                             component_ratio(std::abs(t12), st.s, st.s)});
 
   const Matrix3d sc = lamina_compliance(lamina);
@@ -75,14 +74,13 @@ StrengthRatios strength_ratios(const Vector3d& stress_12, const Lamina& lamina,
   r[kTsaiWu] = quadratic_strength_ratio(
       f11 * s1 * s1 + f22 * s2 * s2 + f66 * t12 * t12 + 2 * f12 * s1 * s2, f1 * s1 + f2 * s2);
 
-  r[kHashinFibre] = quadratic_index_ratio(s1 >= 0 ? square(s1 / st.xt) + square(t12 / st.s)
-                                                  : square(s1 / st.xc));
+  r[kHashinFibre] =
+      quadratic_index_ratio(s1 >= 0 ? square(s1 / st.xt) + square(t12 / st.s) : square(s1 / st.xc));
   if (s2 >= 0) {
     r[kHashinMatrix] = quadratic_index_ratio(square(s2 / st.yt) + square(t12 / st.s));
   } else {
-    r[kHashinMatrix] =
-        quadratic_strength_ratio(square(s2 / (2 * st.s)) + square(t12 / st.s),
-                                 (square(st.yc / (2 * st.s)) - 1) * s2 / st.yc);
+    r[kHashinMatrix] = quadratic_strength_ratio(square(s2 / (2 * st.s)) + square(t12 / st.s),
+                                                (square(st.yc / (2 * st.s)) - 1) * s2 / st.yc);
   }
   return r;
 }

@@ -58,9 +58,10 @@ struct FirstPlyFailure {
   Face face = kBottom;
 };
 
-// The smallest ratio of one criterion over `ratios` and where it occurs; `ratios` holds holds the ratios of every ply's
-// bottom, middle and top (ply-major: ratios[3 (k - 1) + face]). Among points within a
-// relative 1e-9 of the smallest, the lowest ply wins, then bottom before middle before top.
+// The smallest ratio of one criterion over `ratios` and where it occurs; `ratios` holds holds the
+// ratios of every ply's bottom, middle and top (ply-major: ratios[3 (k - 1) + face]). Among points
+// within a relative 1e-9 of the smallest, the lowest ply wins, then bottom before middle before
+// top.
 FirstPlyFailure first_ply_failure(std::span<const StrengthRatios> ratios, Criterion criterion);
 
 }  // namespace clt

@@ -15,8 +15,7 @@ constexpr const char* kCriterionNames[kCriterionCount] = {
     "max stress", "max strain", "Tsai-Hill", "Tsai-Wu", "Hashin fibre", "Hashin matrix"};
 
 // Each expected ratio within `relative`, a missing one as missing; names the criterion.
-void expect_ratios(const StrengthRatios& actual, const StrengthRatios& expected,
-                   double relative) {
+void expect_ratios(const StrengthRatios& actual, const StrengthRatios& expected, double relative) {
   for (int c = 0; c < kCriterionCount; ++c) {
     if (!expected[c]) {
       EXPECT_FALSE(actual[c]) << kCriterionNames[c] << " = " << actual[c].value_or(0);
@@ -144,10 +143,10 @@ TEST(FailureCriteria, KawCrossPlyFirstPlyFailure) {
     double ratio;
     int ply;
   };
-  for (const Expected& e : {Expected{kMaxStress, 1.8714, 2}, Expected{kMaxStrain, 1.8639, 2},
-                            Expected{kTsaiHill, 1.8712, 2}, Expected{kTsaiWu, 1.8670, 2},
-                            Expected{kHashinMatrix, 1.8714, 2},
-                            Expected{kHashinFibre, 3.9617, 1}}) {
+  for (const Expected& e :
+       {Expected{kMaxStress, 1.8714, 2}, Expected{kMaxStrain, 1.8639, 2},
+        Expected{kTsaiHill, 1.8712, 2}, Expected{kTsaiWu, 1.8670, 2},
+        Expected{kHashinMatrix, 1.8714, 2}, Expected{kHashinFibre, 3.9617, 1}}) {
     const FirstPlyFailure f = first_ply_failure(ratios, e.criterion);
     ASSERT_TRUE(f.ratio) << kCriterionNames[e.criterion];
     EXPECT_NEAR(*f.ratio, e.ratio, 0.00006) << kCriterionNames[e.criterion];
@@ -181,14 +180,13 @@ TEST_P(FirstPlyTies, LowestPlyThenFaceOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     FailureCriteria, FirstPlyTies,
-    testing::Values(
-        TieCase{"Smallest", {5, 4, 3, 2, 6, 7}, 2, 2, kBottom},
-        TieCase{"EqualPointsLowestPly", {5, 5, 2, 9, 2, 2}, 2, 1, kTop},
-        // Within 1e-9: ply 1's top is taken though ply 2's middle is a little smaller.
-        TieCase{"WithinTolerance", {5, 5, 2 * (1 + 0.5e-9), 9, 2, 7}, 2, 1, kTop},
-        TieCase{"BeyondTolerance", {5, 5, 2 * (1 + 2e-9), 9, 2, 7}, 2, 2, kMiddle},
-        TieCase{"MissingRatiosSkipped", {none, none, 8, none, 3, none}, 3, 2, kMiddle},
-        TieCase{"NoRatioAtAll", {none, none, none}, none, 0, kBottom}),
+    testing::Values(TieCase{"Smallest", {5, 4, 3, 2, 6, 7}, 2, 2, kBottom},
+                    TieCase{"EqualPointsLowestPly", {5, 5, 2, 9, 2, 2}, 2, 1, kTop},
+                    // Within 1e-9: ply 1's top is taken though ply 2's middle is a little smaller.
+                    TieCase{"WithinTolerance", {5, 5, 2 * (1 + 0.5e-9), 9, 2, 7}, 2, 1, kTop},
+                    TieCase{"BeyondTolerance", {5, 5, 2 * (1 + 2e-9), 9, 2, 7}, 2, 2, kMiddle},
+                    TieCase{"MissingRatiosSkipped", {none, none, 8, none, 3, none}, 3, 2, kMiddle},
+                    TieCase{"NoRatioAtAll", {none, none, none}, none, 0, kBottom}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -61,9 +61,10 @@ TEST(CsvReport, OneRowPerCasePlyAndFace) {
   const FileAnalysis analysis = analyse_input(input);
   const auto records = parse_csv(csv_report(input, analysis));
   const std::vector<std::string> header{
-      "case",    "ply",     "material", "angle",   "face",    "z",       "eps_x",
-      "eps_y",   "gamma_xy", "eps_1",   "eps_2",   "gamma_12", "sigma_x", "sigma_y",
-      "tau_xy",  "sigma_1", "sigma_2",  "tau_12",  "R_max_stress", "R_max_strain",
+      "case",        "ply",       "material",       "angle",          "face",
+      "z",           "eps_x",     "eps_y",          "gamma_xy",       "eps_1",
+      "eps_2",       "gamma_12",  "sigma_x",        "sigma_y",        "tau_xy",
+      "sigma_1",     "sigma_2",   "tau_12",         "R_max_stress",   "R_max_strain",
       "R_tsai_hill", "R_tsai_wu", "R_hashin_fibre", "R_hashin_matrix"};
   ASSERT_EQ(records.size(), 1u + 2 * 2 * 3);
   EXPECT_EQ(records[0], header);

@@ -26,7 +26,8 @@ FileAnalysis analyse_input(const LaminateInput& input) {
       for (std::size_t k = 0; k < input.plies.size(); ++k) {
         const Material& m = input.materials[input.plies[k].material];
         for (const clt::FaceResponse& face : c.response.layers[k].faces) {
-          const clt::StrengthRatios r = clt::strength_ratios(face.stress_12, m.lamina, *m.strengths);
+          const clt::StrengthRatios r =
+              clt::strength_ratios(face.stress_12, m.lamina, *m.strengths);
           for (const auto& ratio : r) {
             if (ratio && !std::isfinite(*ratio)) {
               throw FileError("load case \"" + load.name + "\": a strength ratio is not finite",

@@ -75,8 +75,8 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
     for (int c = 0; c < clt::kCriterionCount; ++c) {
       const clt::FirstPlyFailure& f = result.first_ply_failure[c];
       out += "        " + json_string(criterion_key(static_cast<clt::Criterion>(c))) +
-             ": {\"strength_ratio\": " + ratio(f.ratio) + ", \"ply\": " +
-             (f.ratio ? std::to_string(f.ply) : "null") +
+             ": {\"strength_ratio\": " + ratio(f.ratio) +
+             ", \"ply\": " + (f.ratio ? std::to_string(f.ply) : "null") +
              ", \"face\": " + (f.ratio ? json_string(face_name(f.face)) : "null") + "}";
       out += c + 1 < clt::kCriterionCount ? ",\n" : "\n";
     }
@@ -91,10 +91,10 @@ std::string json_report(const LaminateInput& input, const FileAnalysis& analysis
   const clt::LaminateStiffness& s = analysis.stiffness;
   const clt::LaminateConstants& e = s.constants;
   std::string out = "{\n  \"thickness\": " + shortest(s.thickness) + ",\n";
-  out += "  \"engineering_constants\": {\"Ex\": " + shortest(e.ex) + ", \"Ey\": " +
-         shortest(e.ey) + ", \"Gxy\": " + shortest(e.gxy) + ", \"nu_xy\": " +
-         shortest(e.nu_xy) + ", \"nu_yx\": " + shortest(e.nu_yx) + ", \"Efx\": " +
-         shortest(e.efx) + ", \"Efy\": " + shortest(e.efy) + "},\n";
+  out += "  \"engineering_constants\": {\"Ex\": " + shortest(e.ex) + ", \"Ey\": " + shortest(e.ey) +
+         ", \"Gxy\": " + shortest(e.gxy) + ", \"nu_xy\": " + shortest(e.nu_xy) +
+         ", \"nu_yx\": " + shortest(e.nu_yx) + ", \"Efx\": " + shortest(e.efx) +
+         ", \"Efy\": " + shortest(e.efy) + "},\n";
   out += "  \"ABD\": " + matrix(s.abd, "  ") + ",\n";
   out += "  \"compliance\": " + matrix(s.compliance, "  ") + ",\n";
   out += "  \"load_cases\": [";

@@ -29,8 +29,8 @@ struct Json {
   enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
   double number = 0;
   std::string text;
-  std::vector<Json> items;                              // array
-  std::vector<std::pair<std::string, Json>> members;    // object, in order
+  std::vector<Json> items;                            // array
+  std::vector<std::pair<std::string, Json>> members;  // object, in order
 
   const Json& operator[](const std::string& key) const {
     for (const auto& [k, v] : members) {
@@ -293,8 +293,8 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
   std::vector<reference::Ply> plies;
   for (const PlyInput& p : input.plies) {
     const clt::Lamina& m = input.materials[p.material].lamina;
-    plies.push_back({m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, p.angle,
-                     p.thickness});
+    plies.push_back(
+        {m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, p.angle, p.thickness});
   }
   ASSERT_EQ(doc["load_cases"].items.size(), 3u);
   for (std::size_t c = 0; c < 3; ++c) {
@@ -306,9 +306,9 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
       const Json& e = doc["engineering_constants"];
       EXPECT_EQ(e.keys(),
                 (std::vector<std::string>{"Ex", "Ey", "Gxy", "nu_xy", "nu_yx", "Efx", "Efy"}));
-      expect_close({e["Ex"].number, e["Ey"].number, e["Gxy"].number, e["Efx"].number,
-                    e["Efy"].number},
-                   {ref.ex, ref.ey, ref.gxy, ref.efx, ref.efy}, "moduli");
+      expect_close(
+          {e["Ex"].number, e["Ey"].number, e["Gxy"].number, e["Efx"].number, e["Efy"].number},
+          {ref.ex, ref.ey, ref.gxy, ref.efx, ref.efy}, "moduli");
       expect_close({e["nu_xy"].number, e["nu_yx"].number}, {ref.nu_xy, ref.nu_yx}, "Poisson");
       expect_close(flat(doc["ABD"]), flat(ref.abd), "ABD");
       expect_close(flat(doc["compliance"]), flat(ref.compliance), "compliance");
@@ -449,16 +449,14 @@ TEST_P(Escaping, JsonAndCsv) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReportText, Escaping,
-    testing::Values(EscapeCase{"Plain", "case 1", "\"case 1\"", "case 1"},
-                    EscapeCase{"Comma", "cure, then load", "\"cure, then load\"",
-                               "\"cure, then load\""},
-                    EscapeCase{"Quote", "glass \"E\"", "\"glass \\\"E\\\"\"",
-                               "\"glass \"\"E\"\"\""},
-                    EscapeCase{"Backslash", "a\\b", "\"a\\\\b\"", "a\\b"},
-                    EscapeCase{"LineBreaks", "a\r\nb", "\"a\\r\\nb\"", "\"a\r\nb\""},
-                    EscapeCase{"Control", std::string("a\x01\tb"), "\"a\\u0001\\tb\"",
-                               std::string("a\x01\tb")},
-                    EscapeCase{"Utf8", "\u00b145\u00b0", "\"\u00b145\u00b0\"", "\u00b145\u00b0"}),
+    testing::Values(
+        EscapeCase{"Plain", "case 1", "\"case 1\"", "case 1"},
+        EscapeCase{"Comma", "cure, then load", "\"cure, then load\"", "\"cure, then load\""},
+        EscapeCase{"Quote", "glass \"E\"", "\"glass \\\"E\\\"\"", "\"glass \"\"E\"\"\""},
+        EscapeCase{"Backslash", "a\\b", "\"a\\\\b\"", "a\\b"},
+        EscapeCase{"LineBreaks", "a\r\nb", "\"a\\r\\nb\"", "\"a\r\nb\""},
+        EscapeCase{"Control", std::string("a\x01\tb"), "\"a\\u0001\\tb\"", std::string("a\x01\tb")},
+        EscapeCase{"Utf8", "\u00b145\u00b0", "\"\u00b145\u00b0\"", "\u00b145\u00b0"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

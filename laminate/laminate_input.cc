@@ -1,9 +1,10 @@
 #include "laminate/laminate_input.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <toml++/toml.h>
 
 #include "laminate/layup_code.h"
 
@@ -28,9 +29,7 @@ void check_keys(const toml::table& table, std::initializer_list<std::string_view
   }
 }
 
-const toml::node* find(const toml::table& table, std::string_view key) {
-  return table.get(key);
-}
+const toml::node* find(const toml::table& table, std::string_view key) { return table.get(key); }
 
 // A finite number; integers are taken as reals.
 double number(const toml::node& node, const std::string& what) {
@@ -150,7 +149,8 @@ void read_laminate(const toml::table& t, LaminateInput& input) {
     throw FileError("[laminate] has neither layup nor plies (give one of them)", position_of(t));
   }
   std::optional<std::size_t> default_material;
-  if (material) default_material = material_index(input.materials, *material, "[laminate] material");
+  if (material)
+    default_material = material_index(input.materials, *material, "[laminate] material");
   if (layup) {
     if (!default_material) {
       throw FileError("[laminate] has a layup but no material", position_of(t));
@@ -222,8 +222,9 @@ LoadInput read_load_case(const toml::table& t, std::size_t number_of_case,
 }  // namespace
 
 bool LaminateInput::has_strengths() const {
-  return std::all_of(plies.begin(), plies.end(),
-                     [&](const PlyInput& p) { return materials[p.material].strengths.has_value(); });
+  return std::all_of(plies.begin(), plies.end(), [&](const PlyInput& p) {
+    return materials[p.material].strengths.has_value();
+  });
 }
 
 LaminateInput read_laminate_input(std::string_view text, std::string_view source_name) {
@@ -250,8 +251,7 @@ LaminateInput read_laminate_input(std::string_view text, std::string_view source
     } else if (const toml::array* cases = loads->as_array()) {
       for (std::size_t i = 0; i < cases->size(); ++i) {
         const std::string context = "load case " + std::to_string(i + 1);
-        input.load_cases.push_back(
-            read_load_case(table(*cases->get(i), context), i + 1, context));
+        input.load_cases.push_back(read_load_case(table(*cases->get(i), context), i + 1, context));
       }
     } else {
       throw FileError("loads must be a table or an array of tables", position_of(*loads));

@@ -33,8 +33,8 @@ class Reader {
       found = "a character outside the grammar";
     }
     throw LayupCodeError("malformed layup code \"" + std::string(code_) + "\": expected " +
-                             expected + " at character " + std::to_string(pos_ + 1) +
-                             ", found " + found,
+                             expected + " at character " + std::to_string(pos_ + 1) + ", found " +
+                             found,
                          pos_);
   }
 

@@ -21,8 +21,7 @@ TEST_P(LayupCode, Angles) { EXPECT_EQ(parse_layup_code(GetParam().code), GetPara
 INSTANTIATE_TEST_SUITE_P(
     Grammar, LayupCode,
     testing::Values(
-        LayupCase{"OnePly", "[0]", {0}},
-        LayupCase{"Sequence", "[0/45/-45/90]", {0, 45, -45, 90}},
+        LayupCase{"OnePly", "[0]", {0}}, LayupCase{"Sequence", "[0/45/-45/90]", {0, 45, -45, 90}},
         LayupCase{"SignedAndDecimal", "[+30/-12.5/7.25]", {30, -12.5, 7.25}},
         LayupCase{"PlusMinus", "[\u00b145]", {45, -45}},
         LayupCase{"AsciiPlusMinus", "[+-30]", {30, -30}},
@@ -30,10 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayupCase{"RepeatedPlusMinus", "[\u00b145_2]", {45, -45, 45, -45}},
         LayupCase{"Symmetric", "[0/90]s", {0, 90, 90, 0}},
         LayupCase{"SymmetricCapital", "[0/90]S", {0, 90, 90, 0}},
-        LayupCase{"IssueExample", "[0/\u00b145/90_2]s",
-                  {0, 45, -45, 90, 90, 90, 90, -45, 45, 0}},
-        LayupCase{"Blanks", "  [ 0 / +- 45 _ 2 / 90 ] s  ", {0, 45, -45, 45, -45, 90, 90,
-                                                              -45, 45, -45, 45, 0}},
+        LayupCase{"IssueExample", "[0/\u00b145/90_2]s", {0, 45, -45, 90, 90, 90, 90, -45, 45, 0}},
+        LayupCase{"Blanks",
+                  "  [ 0 / +- 45 _ 2 / 90 ] s  ",
+                  {0, 45, -45, 45, -45, 90, 90, -45, 45, -45, 45, 0}},
         LayupCase{"PlusMinusZeroHasNoNegativeZero", "[\u00b10]", {0, 0}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -57,19 +56,15 @@ TEST_P(MalformedLayupCode, RefusedWhereItGoesWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, MalformedLayupCode,
-    testing::Values(MalformedCase{"Empty", "", 0}, MalformedCase{"NoBracket", "0/90", 0},
-                    MalformedCase{"EmptyBrackets", "[]", 1},
-                    MalformedCase{"Unclosed", "[0/90", 5},
-                    MalformedCase{"EmptyItem", "[0//90]", 3},
-                    MalformedCase{"ZeroRepeat", "[0_0]", 3},
-                    MalformedCase{"MissingCount", "[0_]", 3},
-                    MalformedCase{"TrailingDot", "[45.]", 4},
-                    MalformedCase{"SignAfterPlusMinus", "[\u00b1-45]", 3},
-                    MalformedCase{"OddMiddleShorthand", "[0/90]s2", 7},
-                    MalformedCase{"NestedGroup", "[0/[45/-45]]", 3},
-                    MalformedCase{"Exponent", "[1e2]", 2},
-                    MalformedCase{"TextAfter", "[0] x", 4},
-                    MalformedCase{"HugeRepeat", "[0_99999999999]", 3}),
+    testing::Values(
+        MalformedCase{"Empty", "", 0}, MalformedCase{"NoBracket", "0/90", 0},
+        MalformedCase{"EmptyBrackets", "[]", 1}, MalformedCase{"Unclosed", "[0/90", 5},
+        MalformedCase{"EmptyItem", "[0//90]", 3}, MalformedCase{"ZeroRepeat", "[0_0]", 3},
+        MalformedCase{"MissingCount", "[0_]", 3}, MalformedCase{"TrailingDot", "[45.]", 4},
+        MalformedCase{"SignAfterPlusMinus", "[\u00b1-45]", 3},
+        MalformedCase{"OddMiddleShorthand", "[0/90]s2", 7},
+        MalformedCase{"NestedGroup", "[0/[45/-45]]", 3}, MalformedCase{"Exponent", "[1e2]", 2},
+        MalformedCase{"TextAfter", "[0] x", 4}, MalformedCase{"HugeRepeat", "[0_99999999999]", 3}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

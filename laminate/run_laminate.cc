@@ -61,8 +61,7 @@ bool read_all(std::FILE* stream, std::string& text) {
 
 }  // namespace
 
-int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
-                 std::FILE* err) {
+int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
   Format format = Format::kText;
   const char* file = nullptr;
   bool options_done = false;
@@ -91,8 +90,8 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
       } else if (value == "csv") {
         format = Format::kCsv;
       } else {
-        return usage_error(err, "unknown format \"" + std::string(value) +
-                                    "\" (text, json or csv)");
+        return usage_error(err,
+                           "unknown format \"" + std::string(value) + "\" (text, json or csv)");
       }
       continue;
     }
@@ -129,9 +128,15 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     const LaminateInput input = read_laminate_input(text, name);
     const FileAnalysis analysis = analyse_input(input);
     switch (format) {
-      case Format::kText: report = text_report(input, analysis); break;
-      case Format::kJson: report = json_report(input, analysis); break;
-      case Format::kCsv: report = csv_report(input, analysis); break;
+      case Format::kText:
+        report = text_report(input, analysis);
+        break;
+      case Format::kJson:
+        report = json_report(input, analysis);
+        break;
+      case Format::kCsv:
+        report = csv_report(input, analysis);
+        break;
     }
   } catch (const FileError& e) {
     std::string where = name;

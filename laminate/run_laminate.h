@@ -16,8 +16,7 @@ constexpr int kUsage = 2;    // the command line is wrong
 // arguments argv[1 .. argc - 1]. The report goes to `out` whole, and only after the analysis
 // has succeeded; a refusal writes one line "laminate: FILE:LINE:COL: what" (the position
 // where there is one) to `err` and nothing to `out`. Returns the exit status.
-int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
-                 std::FILE* err);
+int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace laminate
 

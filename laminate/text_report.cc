@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 
 #include "laminate/report_text.h"
 
@@ -44,8 +44,7 @@ void matrix(std::string& out, const char* title, const clt::Matrix6d& m) {
   out += '\n';
 }
 
-void triple(std::string& out, const char* label, const char* names, const double* v,
-            double scale) {
+void triple(std::string& out, const char* label, const char* names, const double* v, double scale) {
   append(out, "  %-24s %-26s %13.6g %13.6g %13.6g\n", label, names, shown(v[0], scale),
          shown(v[1], scale), shown(v[2], scale));
 }
@@ -81,23 +80,22 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
   double stress_scale = 0;
   for (const clt::LayerResponse& ply : result.response.layers) {
     for (const clt::FaceResponse& face : ply.faces) {
-      stress_scale = std::max(stress_scale, largest({face.stress_xy[0], face.stress_xy[1],
-                                                     face.stress_xy[2]}));
+      stress_scale = std::max(stress_scale,
+                              largest({face.stress_xy[0], face.stress_xy[1], face.stress_xy[2]}));
     }
   }
 
   out += "  Stresses (laminate axes x-y, material axes 1-2)\n";
-  append(out, "  %4s  %-6s %13s %13s %13s %13s %13s %13s %13s\n", "ply", "face", "z",
-         "sigma_x", "sigma_y", "tau_xy", "sigma_1", "sigma_2", "tau_12");
+  append(out, "  %4s  %-6s %13s %13s %13s %13s %13s %13s %13s\n", "ply", "face", "z", "sigma_x",
+         "sigma_y", "tau_xy", "sigma_1", "sigma_2", "tau_12");
   for (std::size_t k = 0; k < input.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
       const clt::FaceResponse& face = result.response.layers[k].faces[f];
       append(out, "  %4zu  %-6s %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g\n", k + 1,
-             std::string(face_name(static_cast<clt::Face>(f))).c_str(),
-             shown(face.z, thickness), shown(face.stress_xy[0], stress_scale),
-             shown(face.stress_xy[1], stress_scale), shown(face.stress_xy[2], stress_scale),
-             shown(face.stress_12[0], stress_scale), shown(face.stress_12[1], stress_scale),
-             shown(face.stress_12[2], stress_scale));
+             std::string(face_name(static_cast<clt::Face>(f))).c_str(), shown(face.z, thickness),
+             shown(face.stress_xy[0], stress_scale), shown(face.stress_xy[1], stress_scale),
+             shown(face.stress_xy[2], stress_scale), shown(face.stress_12[0], stress_scale),
+             shown(face.stress_12[1], stress_scale), shown(face.stress_12[2], stress_scale));
     }
   }
   out += '\n';
@@ -109,14 +107,12 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
   out += "  Strength ratios (* the first ply to fail by the criterion; - never reached)\n";
   append(out, "  %4s  %-6s", "ply", "face");
   for (int c = 0; c < clt::kCriterionCount; ++c) {
-    append(out, " %14s",
-           std::string(criterion_title(static_cast<clt::Criterion>(c))).c_str());
+    append(out, " %14s", std::string(criterion_title(static_cast<clt::Criterion>(c))).c_str());
   }
   out += '\n';
   for (std::size_t k = 0; k < input.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
-      append(out, "  %4zu  %-6s", k + 1,
-             std::string(face_name(static_cast<clt::Face>(f))).c_str());
+      append(out, "  %4zu  %-6s", k + 1, std::string(face_name(static_cast<clt::Face>(f))).c_str());
       const clt::StrengthRatios& r = result.ratios[k * clt::kFaceCount + f];
       for (int c = 0; c < clt::kCriterionCount; ++c) {
         const clt::FirstPlyFailure& first = result.first_ply_failure[c];
@@ -142,9 +138,9 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
       continue;
     }
     const PlyInput& ply = input.plies[static_cast<std::size_t>(first.ply - 1)];
-    append(out, "  %-14s R = %-13.6g ply %d (%s, %s degrees), %s\n", title.c_str(),
-           *first.ratio, first.ply, input.materials[ply.material].name.c_str(),
-           angle_text(ply.angle).c_str(), std::string(face_name(first.face)).c_str());
+    append(out, "  %-14s R = %-13.6g ply %d (%s, %s degrees), %s\n", title.c_str(), *first.ratio,
+           first.ply, input.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(),
+           std::string(face_name(first.face)).c_str());
   }
   out += '\n';
 }
@@ -160,9 +156,8 @@ std::string text_report(const LaminateInput& input, const FileAnalysis& analysis
   for (std::size_t k = 0; k < input.plies.size(); ++k) {
     const PlyInput& ply = input.plies[k];
     append(out, "  %4zu  %-16s %10s %13.6g %13.6g %13.6g\n", k + 1,
-           input.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(),
-           ply.thickness, shown(s.layers[k].z_bottom, s.thickness),
-           shown(s.layers[k].z_top, s.thickness));
+           input.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(), ply.thickness,
+           shown(s.layers[k].z_bottom, s.thickness), shown(s.layers[k].z_top, s.thickness));
   }
   out += "  (ply 1 is the bottom ply; z from the midplane, positive up)\n\n";
 

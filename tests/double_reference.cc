@@ -68,8 +68,7 @@ Vec6 solve(Mat6 a, Vec6 b) {
 
 }  // namespace
 
-Result analyse(const std::vector<Ply>& plies, const Vec6& loads, double delta_t,
-               double delta_c) {
+Result analyse(const std::vector<Ply>& plies, const Vec6& loads, double delta_t, double delta_c) {
   Result r{};
   for (const Ply& p : plies) r.thickness += p.thickness;
   const double h = r.thickness;
