@@ -337,7 +337,7 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
                                {38e3, 9e3, 0.32, 3.6e3, 7e-6, 22e-6, 0.001, 0.3e-2},
                                {70e3, 70e3, 0.33, 26.3e3, 23e-6, 23e-6, 0, 0}};
   std::vector<Layer> layers;
-  std::vector<reference::Ply> plies;
+  std::vector<double_reference::Ply> plies;
   for (int k = 0; k < GetParam().plies; ++k) {
     const Lamina& m = materials[rng() % 3];
     const double angle =
@@ -352,7 +352,8 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
 
   const LaminateStiffness s = laminate_stiffness(layers);
   const LoadResponse r = laminate_response(s, load);
-  const reference::Result ref = reference::analyse(plies, n, load.delta_t, load.delta_c);
+  const double_reference::Result ref =
+      double_reference::analyse(plies, n, load.delta_t, load.delta_c);
 
   EXPECT_NEAR(s.thickness, ref.thickness, 1e-12 * ref.thickness);
   auto flat = [](const auto& m) {
@@ -373,7 +374,7 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
   for (std::size_t k = 0; k < ref.faces.size(); ++k) {
     for (int f = 0; f < kFaceCount; ++f) {
       const FaceResponse& a = r.layers[k].faces[f];
-      const reference::FaceState& b = ref.faces[k][f];
+      const double_reference::FaceState& b = ref.faces[k][f];
       const std::string where = "ply " + std::to_string(k + 1) + " face " + std::to_string(f);
       EXPECT_NEAR(a.z, b.z, 1e-12 * ref.thickness) << where;
       expect_array_close(a.strain_xy, b.strain_xy, where + " strain_xy");

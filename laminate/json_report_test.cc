@@ -213,7 +213,7 @@ void expect_close(const std::vector<double>& actual, const std::vector<double>& 
   }
 }
 
-std::vector<double> flat(const reference::Mat6& m) {
+std::vector<double> flat(const double_reference::Mat6& m) {
   std::vector<double> v;
   for (const auto& row : m) v.insert(v.end(), row.begin(), row.end());
   return v;
@@ -290,7 +290,7 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
                                                   "compliance", "load_cases"}));
 
   const LaminateInput input = read_laminate_input(kTwoMaterials, "-");
-  std::vector<reference::Ply> plies;
+  std::vector<double_reference::Ply> plies;
   for (const PlyInput& p : input.plies) {
     const clt::Lamina& m = input.materials[p.material].lamina;
     plies.push_back(
@@ -299,8 +299,8 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
   ASSERT_EQ(doc["load_cases"].items.size(), 3u);
   for (std::size_t c = 0; c < 3; ++c) {
     const clt::LoadCase& load = input.load_cases[c].load;
-    const reference::Result ref =
-        reference::analyse(plies, load.resultants, load.delta_t, load.delta_c);
+    const double_reference::Result ref =
+        double_reference::analyse(plies, load.resultants, load.delta_t, load.delta_c);
     if (c == 0) {
       EXPECT_NEAR(doc["thickness"].number, 0.875, 1e-15);
       const Json& e = doc["engineering_constants"];
@@ -341,10 +341,12 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
       EXPECT_EQ(ply["faces"].keys(), (std::vector<std::string>{"bottom", "middle", "top"}));
       for (int f = 0; f < 3; ++f) {
         const Json& face = ply["faces"][face_name(static_cast<clt::Face>(f)).data()];
-        const reference::FaceState& s = ref.faces[k][f];
+        const double_reference::FaceState& s = ref.faces[k][f];
         const std::string at = where + " " + std::string(face_name(static_cast<clt::Face>(f)));
         EXPECT_NEAR(face["z"].number, s.z, 1e-12);
-        auto v = [](const reference::Vec3& x) { return std::vector<double>(x.begin(), x.end()); };
+        auto v = [](const double_reference::Vec3& x) {
+          return std::vector<double>(x.begin(), x.end());
+        };
         expect_close(face["strain_xy"].numbers(), v(s.strain_xy), at + " strain_xy");
         expect_close(face["strain_12"].numbers(), v(s.strain_12), at + " strain_12");
         expect_close(face["stress_xy"].numbers(), v(s.stress_xy), at + " stress_xy");

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace reference {
+namespace double_reference {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -150,4 +150,4 @@ Result analyse(const std::vector<Ply>& plies, const Vec6& loads, double delta_t,
   return r;
 }
 
-}  // namespace reference
+}  // namespace double_reference

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-namespace reference {
+namespace double_reference {
 
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<Vec3, 3>;
@@ -38,6 +38,6 @@ struct Result {
 
 Result analyse(const std::vector<Ply>& plies, const Vec6& loads, double delta_t, double delta_c);
 
-}  // namespace reference
+}  // namespace double_reference
 
 #endif  // TESTS_DOUBLE_REFERENCE_H_
