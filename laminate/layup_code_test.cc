@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayupCase{"RepeatedPlusMinus", "[\u00b145_2]", {45, -45, 45, -45}},
         LayupCase{"Symmetric", "[0/90]s", {0, 90, 90, 0}},
         LayupCase{"SymmetricCapital", "[0/90]S", {0, 90, 90, 0}},
-        LayupCase{"IssueExample", "[0/\u00b145/90_2]s", {0, 45, -45, 90, 90, 90, 90, -45, 45, 0}},
+        LayupCase{"EveryForm", "[0/\u00b145/90_2]s", {0, 45, -45, 90, 90, 90, 90, -45, 45, 0}},
         LayupCase{"Blanks",
                   "  [ 0 / +- 45 _ 2 / 90 ] s  ",
                   {0, 45, -45, 45, -45, 90, 90, -45, 45, -45, 45, 0}},
