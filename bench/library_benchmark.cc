@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "clt/assembly.h"
+#include "clt/double_analysis.h"
 #include "clt/gauss_jordan.h"
 #include "clt/laminate.h"
 #include "clt/laminate_analysis.h"
@@ -174,6 +175,36 @@ void BM_AnalyseLaminate(benchmark::State& state, const std::vector<LayupPly>* la
 }
 BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_8, &kEightPlies);
 BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_20, &kTwentyPlies);
+
+// The same work as BM_AnalyseLaminate (stiffness, compliance, midplane strains, the three
+// faces of every ply in both axes, engineering constants) by the double-precision analysis,
+// into results whose storage is reused from one analysis to the next. plies_200 repeats the
+// 8-ply sequence 25 times.
+void BM_DoubleAnalysis(benchmark::State& state, const std::vector<LayupPly>* layup,
+                       int repeats) {
+  std::vector<clt::Layer> layers;
+  for (int r = 0; r < repeats; ++r) {
+    for (const LayupPly& p : *layup) {
+      const Material& m = p.set == 1 ? kCarbon : kGlass;
+      layers.push_back({{m.e1, m.e2, m.nu12, m.g12}, p.angle, m.thickness});
+    }
+  }
+  clt::LoadCase load;
+  for (int i = 0; i < 6; ++i) load.resultants[i] = kLoads[i];
+  clt::LaminateStiffness stiffness;
+  clt::LoadResponse response;
+  for (auto _ : state) {
+    clt::laminate_stiffness(layers, stiffness);
+    clt::laminate_response(stiffness, load, response);
+    benchmark::DoNotOptimize(stiffness);
+    benchmark::DoNotOptimize(response);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("analyses");
+}
+BENCHMARK_CAPTURE(BM_DoubleAnalysis, plies_8, &kEightPlies, 1);
+BENCHMARK_CAPTURE(BM_DoubleAnalysis, plies_200, &kEightPlies, 25);
 
 // The parts of one ply's share of the analysis, to see where the time goes.
 void BM_PlyMatrices(benchmark::State& state) {

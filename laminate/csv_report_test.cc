@@ -1,0 +1,119 @@
+#include "laminate/csv_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace laminate {
+namespace {
+
+// Splits RFC 4180 text into records of fields.
+std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\n') {
+      records.emplace_back(1);
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << "unterminated quoted field";
+  EXPECT_EQ(records.back(), std::vector<std::string>(1)) << "no line feed at the end";
+  records.pop_back();
+  return records;
+}
+
+double number(const std::string& field) {
+  char* end = nullptr;
+  const double x = std::strtod(field.c_str(), &end);
+  EXPECT_TRUE(!field.empty() && *end == '\0') << "not a number: " << field;
+  return x;
+}
+
+TEST(CsvReport, OneRowPerCasePlyAndFace) {
+  // A material name and a case name that need quoting; the second case carries no load,
+  // so it has no strength ratio at all.
+  const LaminateInput input = read_laminate_input(
+      "[materials.\"carbon, T300\"]\nE1 = 181000\nE2 = 10300\nnu12 = 0.28\nG12 = 7170\n"
+      "t = 0.125\nXt = 1500\nXc = 1500\nYt = 40\nYc = 246\nS = 68\n"
+      "[laminate]\nmaterial = \"carbon, T300\"\nlayup = \"[0/90]\"\n"
+      "[[loads]]\nname = \"pull \\\"x\\\"\"\nN = [100, 0, 0]\nM = [0, 1, 0]\n"
+      "[[loads]]\n",
+      "f");
+  const FileAnalysis analysis = analyse_input(input);
+  const auto records = parse_csv(csv_report(input, analysis));
+  const std::vector<std::string> header{
+      "case",        "ply",       "material",       "angle",          "face",
+      "z",           "eps_x",     "eps_y",          "gamma_xy",       "eps_1",
+      "eps_2",       "gamma_12",  "sigma_x",        "sigma_y",        "tau_xy",
+      "sigma_1",     "sigma_2",   "tau_12",         "R_max_stress",   "R_max_strain",
+      "R_tsai_hill", "R_tsai_wu", "R_hashin_fibre", "R_hashin_matrix"};
+  ASSERT_EQ(records.size(), 1u + 2 * 2 * 3);
+  EXPECT_EQ(records[0], header);
+  std::size_t row = 1;
+  for (std::size_t c = 0; c < 2; ++c) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      for (int f = 0; f < clt::kFaceCount; ++f, ++row) {
+        const std::vector<std::string>& r = records[row];
+        ASSERT_EQ(r.size(), header.size()) << "row " << row;
+        EXPECT_EQ(r[0], c == 0 ? "pull \"x\"" : "case 2");
+        EXPECT_EQ(r[1], std::to_string(k + 1));
+        EXPECT_EQ(r[2], "carbon, T300");
+        EXPECT_EQ(number(r[3]), k == 0 ? 0 : 90);
+        EXPECT_EQ(r[4], f == 0 ? "bottom" : f == 1 ? "middle" : "top");
+        const clt::FaceResponse& face = analysis.cases[c].response.layers[k].faces[f];
+        std::vector<double> expected{face.z};
+        for (const clt::Vector3d* v :
+             {&face.strain_xy, &face.strain_12, &face.stress_xy, &face.stress_12}) {
+          expected.insert(expected.end(), v->begin(), v->end());
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          EXPECT_EQ(number(r[5 + i]), expected[i]) << "row " << row << " " << header[5 + i];
+        }
+        const clt::StrengthRatios& ratios = analysis.cases[c].ratios[k * 3 + f];
+        for (int i = 0; i < clt::kCriterionCount; ++i) {
+          const std::string& field = r[18 + i];
+          if (ratios[i]) {
+            EXPECT_EQ(number(field), *ratios[i]) << "row " << row << " " << header[18 + i];
+          } else {
+            EXPECT_EQ(field, "-") << "row " << row << " " << header[18 + i];
+          }
+        }
+        if (c == 1) {
+          EXPECT_EQ(r[18], "-");  // no load, no stress: no ratio
+        }
+      }
+    }
+  }
+}
+
+TEST(CsvReport, NoRatioColumnsWithoutStrengthsAndOnlyTheHeaderWithoutCases) {
+  const LaminateInput input = read_laminate_input(
+      "[materials.m]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\nG12 = 5e3\nt = 1\n"
+      "[laminate]\nmaterial = \"m\"\nlayup = \"[0]\"\n",
+      "f");
+  EXPECT_EQ(csv_report(input, analyse_input(input)),
+            "case,ply,material,angle,face,z,eps_x,eps_y,gamma_xy,eps_1,eps_2,gamma_12,"
+            "sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12\n");
+}
+
+}  // namespace
+}  // namespace laminate

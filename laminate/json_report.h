@@ -1,0 +1,24 @@
+// The report for scripts: one JSON document (RFC 8259), numbers in shortest round-trip form.
+#ifndef LAMINATE_JSON_REPORT_H_
+#define LAMINATE_JSON_REPORT_H_
+
+#include <string>
+
+#include "laminate/file_analysis.h"
+#include "laminate/laminate_input.h"
+
+namespace laminate {
+
+// {"thickness", "engineering_constants": {"Ex", "Ey", "Gxy", "nu_xy", "nu_yx", "Efx", "Efy"},
+//  "ABD": 6 rows of 6, "compliance": 6 rows of 6,
+//  "load_cases": [{"name", "hygrothermal_loads": [6], "midplane": {"strains": [3],
+//    "curvatures": [3]}, "plies": [{"ply", "material", "angle", "z_bottom", "z_top",
+//    "faces": {"bottom" | "middle" | "top": {"z", "strain_xy", "stress_xy", "strain_12",
+//    "stress_12", "strength_ratio": {criterion: R or null}}}}],
+//    "first_ply_failure": {criterion: {"strength_ratio", "ply", "face"}}}]}
+// "strength_ratio" and "first_ply_failure" only with strengths; ends with a line feed.
+std::string json_report(const LaminateInput& input, const FileAnalysis& analysis);
+
+}  // namespace laminate
+
+#endif  // LAMINATE_JSON_REPORT_H_

@@ -1,0 +1,465 @@
+// The JSON report read back by a small strict JSON reader and checked against the
+// independent reference analysis (tests/double_reference) and the failure criteria; the
+// number and string forms the reports share.
+#include "laminate/json_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "laminate/report_text.h"
+#include "laminate/run_laminate.h"
+#include "tests/support/double_reference.h"
+
+namespace laminate {
+namespace {
+
+// ---- A strict reader of the JSON this program writes ----
+
+struct Json {
+  enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;                            // array
+  std::vector<std::pair<std::string, Json>> members;  // object, in order
+
+  const Json& operator[](const std::string& key) const {
+    for (const auto& [k, v] : members) {
+      if (k == key) return v;
+    }
+    static const Json missing;
+    ADD_FAILURE() << "no key " << key;
+    return missing;
+  }
+  const Json& operator[](std::size_t i) const { return items.at(i); }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> k;
+    for (const auto& m : members) k.push_back(m.first);
+    return k;
+  }
+  std::vector<double> numbers() const {
+    std::vector<double> v;
+    for (const Json& item : items) v.push_back(item.number);
+    return v;
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& s) : s_(s) {}
+  Json document() {
+    Json v = value();
+    blanks();
+    if (pos_ != s_.size()) fail("text after the document");
+    return v;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void fail(const std::string& what) {
+    if (!failed_) ADD_FAILURE() << "JSON: " << what << " at byte " << pos_;
+    failed_ = true;
+    pos_ = s_.size();
+  }
+  void blanks() {
+    while (pos_ < s_.size() && std::string_view(" \n\r\t").find(s_[pos_]) != std::string::npos)
+      ++pos_;
+  }
+  bool take(char c) {
+    blanks();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  void expect(char c) {
+    if (!take(c)) fail(std::string("expected ") + c);
+  }
+  std::string string() {
+    expect('"');
+    std::string out;
+    while (pos_ < s_.size() && s_[pos_] != '"') {
+      char c = s_[pos_++];
+      if (static_cast<unsigned char>(c) < 0x20) fail("raw control character in a string");
+      if (c == '\\') {
+        const char e = s_[pos_++];
+        const std::string_view simple = "\"\\/bfnrt", meaning = "\"\\/\b\f\n\r\t";
+        if (e == 'u') {
+          out += static_cast<char>(std::stoi(s_.substr(pos_, 4), nullptr, 16));
+          pos_ += 4;
+          continue;
+        }
+        const auto at = simple.find(e);
+        if (at == std::string_view::npos) fail("bad escape");
+        c = meaning[at];
+      }
+      out += c;
+    }
+    expect('"');
+    return out;
+  }
+  Json value() {
+    blanks();
+    Json v;
+    if (pos_ >= s_.size()) {
+      fail("unexpected end");
+      return v;
+    }
+    const char c = s_[pos_];
+    if (c == '{') {
+      v.kind = Json::kObject;
+      ++pos_;
+      if (take('}')) return v;
+      do {
+        blanks();
+        std::string key = string();
+        expect(':');
+        v.members.emplace_back(key, value());
+      } while (take(','));
+      expect('}');
+    } else if (c == '[') {
+      v.kind = Json::kArray;
+      ++pos_;
+      if (take(']')) return v;
+      do v.items.push_back(value());
+      while (take(','));
+      expect(']');
+    } else if (c == '"') {
+      v.kind = Json::kString;
+      v.text = string();
+    } else if (s_.compare(pos_, 4, "null") == 0) {
+      pos_ += 4;
+    } else {
+      // The JSON number grammar, then strtod for the value.
+      const std::size_t start = pos_;
+      if (s_[pos_] == '-') ++pos_;
+      auto digits = [&] {
+        const std::size_t from = pos_;
+        while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        return pos_ - from;
+      };
+      const std::size_t first = pos_;
+      if (digits() == 0 || (s_[first] == '0' && pos_ - first > 1)) fail("bad number");
+      if (pos_ < s_.size() && s_[pos_] == '.') {
+        ++pos_;
+        if (digits() == 0) fail("bad fraction");
+      }
+      if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+        ++pos_;
+        if (s_[pos_] == '+' || s_[pos_] == '-') ++pos_;
+        if (digits() == 0) fail("bad exponent");
+      }
+      v.kind = Json::kNumber;
+      v.number = std::strtod(s_.substr(start, pos_ - start).c_str(), nullptr);
+    }
+    return v;
+  }
+
+  const std::string& s_;
+  std::size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+// ---- Running the program in-process ----
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+std::string contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
+RunResult run(std::vector<const char*> args, const std::string& input = "") {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::fputs(input.c_str(), in);
+  std::rewind(in);
+  args.insert(args.begin(), "laminate");
+  const int status = run_laminate(static_cast<int>(args.size()), args.data(), in, out, err);
+  std::fclose(in);
+  return {status, contents(out), contents(err)};
+}
+
+// ---- The report against the independent reference ----
+
+// Each number within 1e-9 of the larger of its reference value and the largest magnitude
+// of its array.
+void expect_close(const std::vector<double>& actual, const std::vector<double>& expected,
+                  const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  double scale = 0;
+  for (double e : expected) scale = std::max(scale, std::abs(e));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-9 * scale) << what << " [" << i << "]";
+  }
+}
+
+std::vector<double> flat(const double_reference::Mat6& m) {
+  std::vector<double> v;
+  for (const auto& row : m) v.insert(v.end(), row.begin(), row.end());
+  return v;
+}
+std::vector<double> flat(const Json& rows) {
+  std::vector<double> v;
+  for (const Json& row : rows.items) {
+    EXPECT_EQ(row.items.size(), 6u);
+    for (double x : row.numbers()) v.push_back(x);
+  }
+  return v;
+}
+
+// Two materials, a ply list with a thickness of its own, three load cases with moments,
+// temperature and moisture, strengths on both materials.
+const char* const kTwoMaterials = R"(
+[materials.carbon]
+E1 = 141000
+E2 = 9400
+nu12 = 0.3
+G12 = 4600
+t = 0.125
+alpha1 = -0.5e-6
+alpha2 = 30e-6
+beta2 = 0.5
+Xt = 2000
+Xc = 1500
+Yt = 60
+Yc = 200
+S = 90
+[materials."glass \"E\""]
+E1 = 45000
+E2 = 12000
+nu12 = 0.28
+G12 = 5500
+t = 0.2
+alpha1 = 7e-6
+alpha2 = 25e-6
+beta1 = 0.01
+beta2 = 0.3
+Xt = 1000
+Xc = 700
+Yt = 40
+Yc = 140
+S = 70
+[laminate]
+plies = [
+  { material = "carbon", angle = 0 },
+  { material = "carbon", angle = 37.5 },
+  { material = "glass \"E\"", angle = -45, t = 0.3 },
+  { material = "carbon", angle = 90 },
+  { material = "glass \"E\"", angle = 15 },
+]
+[[loads]]
+name = "all at once"
+N = [120, -40, 25]
+M = [3, -1, 0.5]
+delta_T = -120
+delta_C = 0.005
+[[loads]]
+name = "moment"
+M = [0, 2, 0]
+[[loads]]
+)";
+
+TEST(JsonReport, AgreesWithTheIndependentReference) {
+  const RunResult r = run({"--format", "json", "-"}, kTwoMaterials);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  JsonReader reader(r.out);
+  const Json doc = reader.document();
+  ASSERT_FALSE(reader.failed());
+  EXPECT_EQ(doc.keys(), (std::vector<std::string>{"thickness", "engineering_constants", "ABD",
+                                                  "compliance", "load_cases"}));
+
+  const LaminateInput input = read_laminate_input(kTwoMaterials, "-");
+  std::vector<double_reference::Ply> plies;
+  for (const PlyInput& p : input.plies) {
+    const clt::Lamina& m = input.materials[p.material].lamina;
+    plies.push_back(
+        {m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, p.angle, p.thickness});
+  }
+  ASSERT_EQ(doc["load_cases"].items.size(), 3u);
+  for (std::size_t c = 0; c < 3; ++c) {
+    const clt::LoadCase& load = input.load_cases[c].load;
+    const double_reference::Result ref =
+        double_reference::analyse(plies, load.resultants, load.delta_t, load.delta_c);
+    if (c == 0) {
+      EXPECT_NEAR(doc["thickness"].number, 0.875, 1e-15);
+      const Json& e = doc["engineering_constants"];
+      EXPECT_EQ(e.keys(),
+                (std::vector<std::string>{"Ex", "Ey", "Gxy", "nu_xy", "nu_yx", "Efx", "Efy"}));
+      expect_close(
+          {e["Ex"].number, e["Ey"].number, e["Gxy"].number, e["Efx"].number, e["Efy"].number},
+          {ref.ex, ref.ey, ref.gxy, ref.efx, ref.efy}, "moduli");
+      expect_close({e["nu_xy"].number, e["nu_yx"].number}, {ref.nu_xy, ref.nu_yx}, "Poisson");
+      expect_close(flat(doc["ABD"]), flat(ref.abd), "ABD");
+      expect_close(flat(doc["compliance"]), flat(ref.compliance), "compliance");
+    }
+    const Json& lc = doc["load_cases"][c];
+    EXPECT_EQ(lc.keys(), (std::vector<std::string>{"name", "hygrothermal_loads", "midplane",
+                                                   "plies", "first_ply_failure"}));
+    EXPECT_EQ(lc["name"].text, c == 0 ? "all at once" : c == 1 ? "moment" : "case 3");
+    expect_close(lc["hygrothermal_loads"].numbers(),
+                 std::vector<double>(ref.hygrothermal.begin(), ref.hygrothermal.end()),
+                 "hygrothermal");
+    std::vector<double> midplane = lc["midplane"]["strains"].numbers();
+    for (double k : lc["midplane"]["curvatures"].numbers()) midplane.push_back(k);
+    expect_close(midplane, std::vector<double>(ref.midplane.begin(), ref.midplane.end()),
+                 "midplane");
+
+    const Json& ply_list = lc["plies"];
+    ASSERT_EQ(ply_list.items.size(), plies.size());
+    std::vector<double> indices;  // every face's indices, to find the first ply to fail
+    for (std::size_t k = 0; k < plies.size(); ++k) {
+      const Json& ply = ply_list[k];
+      const std::string where = "case " + std::to_string(c + 1) + " ply " + std::to_string(k + 1);
+      EXPECT_EQ(ply.keys(), (std::vector<std::string>{"ply", "material", "angle", "z_bottom",
+                                                      "z_top", "faces"}));
+      EXPECT_EQ(ply["ply"].number, static_cast<double>(k + 1));
+      EXPECT_EQ(ply["material"].text, input.materials[input.plies[k].material].name);
+      EXPECT_EQ(ply["angle"].number, plies[k].angle);
+      expect_close({ply["z_bottom"].number, ply["z_top"].number},
+                   {ref.faces[k][0].z, ref.faces[k][2].z}, where + " z");
+      EXPECT_EQ(ply["faces"].keys(), (std::vector<std::string>{"bottom", "middle", "top"}));
+      for (int f = 0; f < 3; ++f) {
+        const Json& face = ply["faces"][face_name(static_cast<clt::Face>(f)).data()];
+        const double_reference::FaceState& s = ref.faces[k][f];
+        const std::string at = where + " " + std::string(face_name(static_cast<clt::Face>(f)));
+        EXPECT_NEAR(face["z"].number, s.z, 1e-12);
+        auto v = [](const double_reference::Vec3& x) {
+          return std::vector<double>(x.begin(), x.end());
+        };
+        expect_close(face["strain_xy"].numbers(), v(s.strain_xy), at + " strain_xy");
+        expect_close(face["strain_12"].numbers(), v(s.strain_12), at + " strain_12");
+        expect_close(face["stress_xy"].numbers(), v(s.stress_xy), at + " stress_xy");
+        expect_close(face["stress_12"].numbers(), v(s.stress_12), at + " stress_12");
+        // Strength ratios as failure indices 1/R (null as 0), against the criteria applied to
+        // the reference stresses, relative to the face's largest index.
+        const Material& m = input.materials[input.plies[k].material];
+        const clt::StrengthRatios expected =
+            clt::strength_ratios(s.stress_12, m.lamina, *m.strengths);
+        const Json& ratios = face["strength_ratio"];
+        std::vector<double> actual_index, expected_index;
+        for (int i = 0; i < clt::kCriterionCount; ++i) {
+          const Json& ratio = ratios[criterion_key(static_cast<clt::Criterion>(i)).data()];
+          EXPECT_EQ(ratio.kind == Json::kNull, !expected[i]) << at << " criterion " << i;
+          actual_index.push_back(ratio.kind == Json::kNumber ? 1 / ratio.number : 0);
+          expected_index.push_back(expected[i] ? 1 / *expected[i] : 0);
+        }
+        expect_close(actual_index, expected_index, at + " failure indices");
+        indices.insert(indices.end(), expected_index.begin(), expected_index.end());
+      }
+    }
+    // First-ply failure: the largest index of each criterion, the first point in ply and
+    // face order within 1e-9 of it.
+    const Json& fpf = lc["first_ply_failure"];
+    for (int i = 0; i < clt::kCriterionCount; ++i) {
+      const Json& f = fpf[criterion_key(static_cast<clt::Criterion>(i)).data()];
+      EXPECT_EQ(f.keys(), (std::vector<std::string>{"strength_ratio", "ply", "face"}));
+      double most = 0;
+      for (std::size_t p = i; p < indices.size(); p += clt::kCriterionCount) {
+        most = std::max(most, indices[p]);
+      }
+      if (most == 0) {
+        EXPECT_EQ(f["strength_ratio"].kind, Json::kNull);
+        EXPECT_EQ(f["ply"].kind, Json::kNull);
+        EXPECT_EQ(f["face"].kind, Json::kNull);
+        continue;
+      }
+      std::size_t point = 0;
+      while (indices[point * clt::kCriterionCount + i] < most * (1 - 1e-9)) ++point;
+      EXPECT_NEAR(1 / f["strength_ratio"].number, most, 1e-9 * most);
+      EXPECT_EQ(f["ply"].number, static_cast<double>(point / 3 + 1)) << "criterion " << i;
+      EXPECT_EQ(f["face"].text, face_name(static_cast<clt::Face>(point % 3))) << "criterion " << i;
+    }
+  }
+  // The third case has no load at all: every ratio null.
+  EXPECT_EQ(doc["load_cases"][2]["first_ply_failure"]["tsai_wu"]["ply"].kind, Json::kNull);
+}
+
+TEST(JsonReport, WithoutStrengthsOrLoads) {
+  const char* text =
+      "[materials.a]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\nG12 = 5e3\nt = 0.5\n"
+      "[materials.b]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\nG12 = 5e3\nt = 0.5\n"
+      "Xt = 1\nXc = 1\nYt = 1\nYc = 1\nS = 1\n"
+      "[laminate]\nplies = [{material = \"a\", angle = 0}, {material = \"b\", angle = 90}]\n";
+  RunResult r = run({"--format", "json", "-"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonReader reader(r.out);
+  Json doc = reader.document();
+  EXPECT_TRUE(doc["load_cases"].kind == Json::kArray && doc["load_cases"].items.empty());
+
+  r = run({"--format=json", "-"}, std::string(text) + "[loads]\nN = [1, 0, 0]\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonReader again(r.out);
+  doc = again.document();
+  const Json& lc = doc["load_cases"][0];
+  // Material "a" has no strengths: no ratios anywhere, no first-ply failure.
+  EXPECT_EQ(lc.keys(),
+            (std::vector<std::string>{"name", "hygrothermal_loads", "midplane", "plies"}));
+  EXPECT_EQ(lc["plies"][1]["faces"]["top"].keys(),
+            (std::vector<std::string>{"z", "strain_xy", "stress_xy", "strain_12", "stress_12"}));
+}
+
+// ---- Shared forms ----
+
+TEST(ReportText, ShortestRoundTrips) {
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string s = shortest(x);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
+  }
+  EXPECT_EQ(shortest(0.1), "0.1");
+  EXPECT_EQ(shortest(100), "100");
+  EXPECT_EQ(shortest(-2.5e-7), "-2.5e-07");
+  EXPECT_EQ(shortest(1e300), "1e+300");
+}
+
+struct EscapeCase {
+  const char* name;
+  std::string raw, json, csv;
+};
+
+class Escaping : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(Escaping, JsonAndCsv) {
+  EXPECT_EQ(json_string(GetParam().raw), GetParam().json);
+  EXPECT_EQ(csv_field(GetParam().raw), GetParam().csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportText, Escaping,
+    testing::Values(
+        EscapeCase{"Plain", "case 1", "\"case 1\"", "case 1"},
+        EscapeCase{"Comma", "cure, then load", "\"cure, then load\"", "\"cure, then load\""},
+        EscapeCase{"Quote", "glass \"E\"", "\"glass \\\"E\\\"\"", "\"glass \"\"E\"\"\""},
+        EscapeCase{"Backslash", "a\\b", "\"a\\\\b\"", "a\\b"},
+        EscapeCase{"LineBreaks", "a\r\nb", "\"a\\r\\nb\"", "\"a\r\nb\""},
+        EscapeCase{"Control", std::string("a\x01\tb"), "\"a\\u0001\\tb\"", std::string("a\x01\tb")},
+        EscapeCase{"Utf8", "\u00b145\u00b0", "\"\u00b145\u00b0\"", "\u00b145\u00b0"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace laminate

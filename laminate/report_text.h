@@ -1,0 +1,36 @@
+// The pieces of text the three reports share: numbers in shortest round-trip form, JSON
+// strings and CSV fields, and the names of faces and criteria.
+#ifndef LAMINATE_REPORT_TEXT_H_
+#define LAMINATE_REPORT_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "clt/double_analysis.h"
+#include "clt/failure_criteria.h"
+
+namespace laminate {
+
+// The shortest decimal that reads back as exactly `x` (std::to_chars), e.g. "0.1", "1e+30",
+// "-2.5e-07", "100". `x` must be finite.
+std::string shortest(double x);
+
+// `s` between double quotes with '"', '\\' and the control characters escaped as JSON
+// requires (RFC 8259); other bytes, UTF-8 included, pass unchanged.
+std::string json_string(std::string_view s);
+
+// `s` as one CSV field (RFC 4180): between double quotes, inner quotes doubled, when it
+// holds a comma, a double quote, a carriage return or a line feed; unchanged otherwise.
+std::string csv_field(std::string_view s);
+
+// "bottom", "middle", "top".
+std::string_view face_name(clt::Face face);
+// The JSON and CSV key of a criterion: "max_stress", "max_strain", "tsai_hill", "tsai_wu",
+// "hashin_fibre", "hashin_matrix".
+std::string_view criterion_key(clt::Criterion criterion);
+// Its name for a person: "max stress", ..., "Tsai-Hill", "Tsai-Wu", "Hashin fibre", ...
+std::string_view criterion_title(clt::Criterion criterion);
+
+}  // namespace laminate
+
+#endif  // LAMINATE_REPORT_TEXT_H_

@@ -1,0 +1,157 @@
+#include "laminate/run_laminate.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "laminate/csv_report.h"
+#include "laminate/file_analysis.h"
+#include "laminate/json_report.h"
+#include "laminate/laminate_input.h"
+#include "laminate/text_report.h"
+
+#ifndef LAMINATE_VERSION
+#define LAMINATE_VERSION "unknown"
+#endif
+
+namespace laminate {
+namespace {
+
+constexpr std::string_view kUsageLine = "usage: laminate [--format text|json|csv] FILE\n";
+
+constexpr std::string_view kHelp =
+    "usage: laminate [--format text|json|csv] FILE\n"
+    "       laminate --help | --version\n"
+    "\n"
+    "Analyses the laminated plate described by FILE (TOML; - reads standard input) by\n"
+    "classical lamination theory in double precision: the stiffness and compliance\n"
+    "matrices, the engineering constants and, for each load case, the midplane response,\n"
+    "the strains and stresses at the bottom, middle and top of every ply in laminate and\n"
+    "material axes and, when the materials give their strengths, six failure criteria\n"
+    "with the first ply to fail.\n"
+    "\n"
+    "  --format text   a report to read (the default)\n"
+    "  --format json   one JSON document\n"
+    "  --format csv    one row per load case, ply and face\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file that cannot be read or analysed, 2 a wrong command line.\n"
+    "See laminate(1) for the file format.\n";
+
+enum class Format { kText, kJson, kCsv };
+
+void write(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int usage_error(std::FILE* err, const std::string& what) {
+  write(err, "laminate: " + what + "\n");
+  write(err, kUsageLine);
+  return kUsage;
+}
+
+bool read_all(std::FILE* stream, std::string& text) {
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
+  return !std::ferror(stream);
+}
+
+}  // namespace
+
+int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  Format format = Format::kText;
+  const char* file = nullptr;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg == "--help") {
+      write(out, kHelp);
+      return std::fflush(out) == 0 ? kSuccess : kBadFile;
+    }
+    if (!options_done && arg == "--version") {
+      write(out, "laminate " LAMINATE_VERSION "\n");
+      return std::fflush(out) == 0 ? kSuccess : kBadFile;
+    }
+    if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {
+      std::string_view value;
+      if (arg == "--format") {
+        if (i + 1 == argc) return usage_error(err, "--format needs a value: text, json or csv");
+        value = argv[++i];
+      } else {
+        value = arg.substr(std::strlen("--format="));
+      }
+      if (value == "text") {
+        format = Format::kText;
+      } else if (value == "json") {
+        format = Format::kJson;
+      } else if (value == "csv") {
+        format = Format::kCsv;
+      } else {
+        return usage_error(err,
+                           "unknown format \"" + std::string(value) + "\" (text, json or csv)");
+      }
+      continue;
+    }
+    if (!options_done && arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      return usage_error(err, "unknown option \"" + std::string(arg) + "\"");
+    }
+    if (file) return usage_error(err, "more than one file");
+    file = argv[i];
+  }
+  if (!file) return usage_error(err, "no file");
+
+  const bool from_stdin = std::string_view(file) == "-";
+  const std::string name = from_stdin ? "<stdin>" : file;
+  std::string text;
+  std::FILE* stream = from_stdin ? in : std::fopen(file, "rb");
+  if (!stream) {
+    write(err, "laminate: " + name + ": " + std::strerror(errno) + "\n");
+    return kBadFile;
+  }
+  const bool read = read_all(stream, text);
+  const int read_errno = errno;
+  if (!from_stdin) std::fclose(stream);
+  if (!read) {
+    write(err, "laminate: " + name + ": " + std::strerror(read_errno) + "\n");
+    return kBadFile;
+  }
+
+  std::string report;
+  try {
+    const LaminateInput input = read_laminate_input(text, name);
+    const FileAnalysis analysis = analyse_input(input);
+    switch (format) {
+      case Format::kText:
+        report = text_report(input, analysis);
+        break;
+      case Format::kJson:
+        report = json_report(input, analysis);
+        break;
+      case Format::kCsv:
+        report = csv_report(input, analysis);
+        break;
+    }
+  } catch (const FileError& e) {
+    std::string where = name;
+    if (e.where().line > 0) {
+      where += ":" + std::to_string(e.where().line) + ":" + std::to_string(e.where().column);
+    }
+    write(err, "laminate: " + where + ": " + e.what() + "\n");
+    return kBadFile;
+  }
+  write(out, report);
+  if (std::fflush(out) != 0) {
+    write(err, "laminate: cannot write the report: " + std::string(std::strerror(errno)) + "\n");
+    return kBadFile;
+  }
+  return kSuccess;
+}
+
+}  // namespace laminate

@@ -1,0 +1,19 @@
+// The report for a person: the laminate and its constants, the matrices, then per load case
+// the loads, the midplane response, the stresses at every ply face in both axes and, with
+// strengths, the strength ratios with the first ply to fail marked.
+#ifndef LAMINATE_TEXT_REPORT_H_
+#define LAMINATE_TEXT_REPORT_H_
+
+#include <string>
+
+#include "laminate/file_analysis.h"
+#include "laminate/laminate_input.h"
+
+namespace laminate {
+
+// Plain text, LF line ends, numbers to six significant digits.
+std::string text_report(const LaminateInput& input, const FileAnalysis& analysis);
+
+}  // namespace laminate
+
+#endif  // LAMINATE_TEXT_REPORT_H_
