@@ -7,13 +7,8 @@
 namespace dialogue {
 
 using clt::InputError;
-using clt::Real;
 using console::Console;
 
-namespace {
-
-// A reply with a digit right after the separator that ended its value: a warning from a
-// deck, a refusal at a terminal.
 void name_misread(Console& console) {
   const std::string_view reply = console.misread_reply();
   if (reply.empty()) return;
@@ -29,20 +24,6 @@ void name_misread(Console& console) {
                   "ignored)");
 }
 
-template <typename T, typename Read>
-T ask(Console& console, const Prompt& prompt, Read read, const std::function<void(T)>& check) {
-  T value{};
-  ask_again_on_refusal(console, [&] {
-    prompt.write(console);
-    value = read(console);
-    name_misread(console);
-    if (check) check(value);
-  });
-  return value;
-}
-
-}  // namespace
-
 void Prompt::write(Console& console) const {
   if (format_ != nullptr) {
     console.write(*format_, {number_});
@@ -51,27 +32,11 @@ void Prompt::write(Console& console) const {
   }
 }
 
-void ask_again_on_refusal(Console& console, const std::function<void()>& questions) {
-  while (true) {
-    try {
-      questions();
-      return;
-    } catch (const InputError& refusal) {
-      if (!console.interactive() || console.input_ended()) throw;
-      console.message(refusal.what());
-      console.discard_typed_ahead();
-    }
-  }
-}
-
-Real ask_real(Console& console, const Prompt& prompt, const std::function<void(Real)>& check) {
-  return ask<Real>(
-      console, prompt, [](Console& c) { return c.read_real(); }, check);
-}
-
-int ask_int(Console& console, const Prompt& prompt, const std::function<void(int)>& check) {
-  return ask<int>(
-      console, prompt, [](Console& c) { return c.read_int(); }, check);
+bool may_ask_again(Console& console, const InputError& refusal) {
+  if (!console.interactive() || console.input_ended()) return false;
+  console.message(refusal.what());
+  console.discard_typed_ahead();
+  return true;
 }
 
 }  // namespace dialogue

@@ -15,9 +15,9 @@
 #ifndef DIALOGUE_ASK_H_
 #define DIALOGUE_ASK_H_
 
-#include <functional>
 #include <string_view>
 
+#include "clt/error.h"
 #include "clt/real.h"
 #include "console/console.h"
 #include "console/fortran_format.h"
@@ -38,17 +38,59 @@ class Prompt {
   int number_ = 0;
 };
 
-// Writes `prompt`, reads a real (or whole number) and calls `check`, which refuses the
-// value by throwing InputError; returns the value.
-clt::Real ask_real(console::Console& console, const Prompt& prompt,
-                   const std::function<void(clt::Real)>& check = {});
-int ask_int(console::Console& console, const Prompt& prompt,
-            const std::function<void(int)>& check = {});
+// What ask_real and ask_int do with the value when the caller has nothing to check.
+struct NoCheck {
+  template <typename T>
+  void operator()(T) const {}
+};
+
+// After a read: a reply with a digit right after the separator that ended its value is
+// warned about (deck) or refused (terminal, InputError).
+void name_misread(console::Console& console);
+// After a refusal: at a terminal (the end of input aside) the refusal is shown, the lines
+// typed ahead are discarded and true returned, to ask again; otherwise false.
+bool may_ask_again(console::Console& console, const clt::InputError& refusal);
 
 // Runs `questions`, a run of questions that a later refusal concerns as a whole (one
 // material set). At a terminal such a refusal (InputError, the end of input aside) is shown
 // and `questions` runs again from its first question; from a deck it ends the run.
-void ask_again_on_refusal(console::Console& console, const std::function<void()>& questions);
+// (Templates, not std::function: every question of every run passes here.)
+template <typename Questions>
+void ask_again_on_refusal(console::Console& console, Questions&& questions) {
+  while (true) {
+    try {
+      questions();
+      return;
+    } catch (const clt::InputError& refusal) {
+      if (!may_ask_again(console, refusal)) throw;
+    }
+  }
+}
+
+// Writes `prompt`, reads a real (or whole number) and calls `check`, which refuses the
+// value by throwing InputError; returns the value.
+template <typename Check = NoCheck>
+clt::Real ask_real(console::Console& console, const Prompt& prompt, Check check = {}) {
+  clt::Real value = 0;
+  ask_again_on_refusal(console, [&] {
+    prompt.write(console);
+    value = console.read_real();
+    if (!console.misread_reply().empty()) name_misread(console);
+    check(value);
+  });
+  return value;
+}
+template <typename Check = NoCheck>
+int ask_int(console::Console& console, const Prompt& prompt, Check check = {}) {
+  int value = 0;
+  ask_again_on_refusal(console, [&] {
+    prompt.write(console);
+    value = console.read_int();
+    if (!console.misread_reply().empty()) name_misread(console);
+    check(value);
+  });
+  return value;
+}
 
 }  // namespace dialogue
 
