@@ -6,9 +6,6 @@
 // the report is that of the value taken.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/terminal_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kTimeoutMs = 30000;  // generous: the sanitizer build runs these too
+using laminate_tests::Terminal;
 
 // One question of a session: the prompt as the screen shows it, the reply, and a tag that
 // mistakes refer to ("E1", "E2", "nu12", "t", "ply1", "Nx"; empty for the others).
@@ -90,109 +88,6 @@ std::string deck_of(const std::vector<Step>& steps) {
   for (const Step& s : steps) deck += s.reply + "\n";
   return deck;
 }
-
-// A program on the slave side of a new pseudo-terminal (default line discipline: echo,
-// canonical input, CR LF for LF on output); standard error shows there too.
-class Terminal {
- public:
-  explicit Terminal(const char* binary) {
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      execl(binary, binary, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) ADD_FAILURE() << "forkpty failed";
-  }
-  ~Terminal() {
-    if (pid_ > 0 && !finished_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  // Waits until the output since the last typing, carriage returns aside, ends with
-  // `prompt` (and the line break that a shared line writes before a read), then types
-  // `text` as it stands.
-  void type_at(const std::string& prompt, const std::string& text) {
-    if (stalled_) return;
-    while (!waits_at(prompt)) {
-      if (!read_more()) {
-        ADD_FAILURE() << "no prompt \"" << prompt << "\"; output so far:\n" << raw_;
-        stalled_ = true;
-        return;
-      }
-    }
-    typed_at_ = raw_.size();
-    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void answer(const std::string& prompt, const std::string& reply) {
-    type_at(prompt, reply + "\n");
-  }
-
-  // Reads the rest of the output; returns the exit status (-1 for a program killed
-  // because it still waited for a reply).
-  int finish() {
-    while (!stalled_ && read_more()) {
-    }
-    if (stalled_) kill(pid_, SIGKILL);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
-    finished_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // The screen: CR returns to the first column, LF moves one line down, other characters
-  // overwrite in place.
-  std::vector<std::string> screen() const {
-    std::vector<std::string> lines(1);
-    std::size_t row = 0, col = 0;
-    for (char c : raw_) {
-      if (c == '\r') {
-        col = 0;
-      } else if (c == '\n') {
-        if (++row == lines.size()) lines.emplace_back();
-      } else {
-        std::string& line = lines[row];
-        if (line.size() <= col) line.resize(col + 1, ' ');
-        line[col++] = c;
-      }
-    }
-    return lines;
-  }
-
- private:
-  bool waits_at(const std::string& prompt) const {
-    std::string since;
-    for (std::size_t i = typed_at_; i < raw_.size(); ++i) {
-      if (raw_[i] != '\r') since += raw_[i];
-    }
-    if (!since.empty() && since.back() == '\n') since.pop_back();
-    return since.size() >= prompt.size() &&
-           since.compare(since.size() - prompt.size(), prompt.size(), prompt) == 0;
-  }
-  // False at the end of the output or on a timeout.
-  bool read_more() {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, kTimeoutMs) <= 0) {
-      ADD_FAILURE() << "timed out waiting for output; so far:\n" << raw_;
-      stalled_ = true;
-      return false;
-    }
-    char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;  // EIO once the slave side is closed
-    raw_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool finished_ = false;
-  bool stalled_ = false;
-  std::string raw_;
-  std::size_t typed_at_ = 0;
-};
 
 // The reports on the screen: the matrices (up to the load questions) and everything from
 // the strains on.
