@@ -439,8 +439,9 @@ std::string_view Console::read_token(const char* expected) {
   // The value ends at a blank, comma, slash or the end of its line (a carriage return
   // just before it included).
   std::size_t length = 0;
+  int end = 0;  // what ended the value
   while (true) {
-    const int c = peek(length);
+    const int c = end = peek(length);
     if (c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n') break;
     if (c == '\r') {
       const int next = peek(length + 1);
@@ -450,7 +451,10 @@ std::string_view Console::read_token(const char* expected) {
       refuse_long_reply(std::string_view(input_.get() + input_next_, length));
     }
   }
-  took_reply(length);
+  // At a terminal the echo of the typed line has ended the screen's line.
+  if (interactive_) line_closed_at_ = handed_on_ + output_.size();
+  misread_length_ = 0;
+  if (end == ' ' || end == '\t' || end == ',' || end == '/') note_misread(length);
   const std::string_view token(input_.get() + input_next_, length);
   input_next_ += length;
   skip_line_ = true;

@@ -278,9 +278,9 @@ class Console {
   void write_out();
   void clear_output();
 
-  // A reply taken whose value is the next `length` input characters: notes an echoed
-  // line end, and the misread reply when a digit follows the value's end.
-  void took_reply(std::size_t length);
+  // The value of the reply just taken is the next `length` input characters, ended by a
+  // blank, comma or slash: notes the misread reply when a digit follows.
+  void note_misread(std::size_t length);
   bool screen_line_open() const;
 
   std::unique_ptr<ConsoleInput> input_source_;

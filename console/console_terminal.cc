@@ -20,12 +20,7 @@ void Console::discard_typed_ahead() {
   if (input_fd_ >= 0 && isatty(input_fd_) == 1) tcflush(input_fd_, TCIFLUSH);
 }
 
-void Console::took_reply(std::size_t length) {
-  // At a terminal the echo of the typed line has ended the screen's line.
-  if (interactive_) line_closed_at_ = handed_on_ + output_.size();
-  misread_length_ = 0;
-  const int end = peek(length);
-  if (end != ' ' && end != '\t' && end != ',' && end != '/') return;
+void Console::note_misread(std::size_t length) {
   const int next = peek(length + 1);
   if (next < '0' || next > '9') return;
   std::size_t stop = length + 1;

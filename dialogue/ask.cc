@@ -24,14 +24,6 @@ void name_misread(Console& console) {
                   "ignored)");
 }
 
-void Prompt::write(Console& console) const {
-  if (format_ != nullptr) {
-    console.write(*format_, {number_});
-  } else {
-    console.write(text_);
-  }
-}
-
 bool may_ask_again(Console& console, const InputError& refusal) {
   if (!console.interactive() || console.input_ended()) return false;
   console.message(refusal.what());

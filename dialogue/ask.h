@@ -30,7 +30,13 @@ class Prompt {
   Prompt(const char* text) : text_(text) {}       // NOLINT: a text is a prompt
   Prompt(std::string_view text) : text_(text) {}  // NOLINT
   Prompt(const console::Format& format, int number) : format_(&format), number_(number) {}
-  void write(console::Console& console) const;
+  void write(console::Console& console) const {
+    if (format_ != nullptr) {
+      console.write(*format_, {number_});
+    } else {
+      console.write(text_);
+    }
+  }
 
  private:
   std::string_view text_;

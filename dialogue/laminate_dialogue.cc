@@ -38,13 +38,16 @@ std::string shown(Real value) {
 // ply stiffness that is not positive definite (E2 > 0, G12 > 0 and nu12^2 < E1/E2 fail).
 // Nothing is refused for it: the analysis goes on.
 void warn_if_impossible(Console& console, int number, const MaterialSet& set) {
+  const bool thin = !(set.thickness > 0);
+  const bool indefinite =
+      !(set.e2 > 0 && set.g12 > 0 && double(set.nu12) * set.nu12 < double(set.e1) / double(set.e2));
+  if (!thin && !indefinite) return;  // the message is built only when it is given
   const std::string which = "warning: material set " + std::to_string(number) + ": ";
-  if (!(set.thickness > 0)) {
+  if (thin) {
     console.message(which + "a ply thickness of " + shown(set.thickness) +
                     " is not positive; the analysis goes on");
   }
-  if (!(set.e2 > 0 && set.g12 > 0 &&
-        double(set.nu12) * set.nu12 < double(set.e1) / double(set.e2))) {
+  if (indefinite) {
     console.message(which + "E1 = " + shown(set.e1) + ", E2 = " + shown(set.e2) +
                     ", nu12 = " + shown(set.nu12) + ", G12 = " + shown(set.g12) +
                     " give a ply stiffness that is not positive definite, which no material has "
