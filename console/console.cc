@@ -457,7 +457,11 @@ std::string_view Console::read_token(const char* expected) {
   if (end == ' ' || end == '\t' || end == ',' || end == '/') note_misread(length);
   const std::string_view token(input_.get() + input_next_, length);
   input_next_ += length;
-  skip_line_ = true;
+  if (end == '\n') {
+    ++input_next_;  // the line ends with its value: nothing of it is left to pass over
+  } else {
+    skip_line_ = true;
+  }
   if (shared_line_) line_open_ = false;
   return token;
 }
