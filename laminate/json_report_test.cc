@@ -29,23 +29,20 @@ struct Json {
   enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
   double number = 0;
   std::string text;
-  std::vector<Json> items;                            // array
-  std::vector<std::pair<std::string, Json>> members;  // object, in order
+  std::vector<Json> items;         // array
+  std::vector<std::string> names;  // object, in order: names[i] names members[i]
+  std::vector<Json> members;
 
   const Json& operator[](const std::string& key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return v;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == key) return members[i];
     }
     static const Json missing;
     ADD_FAILURE() << "no key " << key;
     return missing;
   }
   const Json& operator[](std::size_t i) const { return items.at(i); }
-  std::vector<std::string> keys() const {
-    std::vector<std::string> k;
-    for (const auto& m : members) k.push_back(m.first);
-    return k;
-  }
+  std::vector<std::string> keys() const { return names; }
   std::vector<double> numbers() const {
     std::vector<double> v;
     for (const Json& item : items) v.push_back(item.number);
@@ -124,7 +121,8 @@ class JsonReader {
         blanks();
         std::string key = string();
         expect(':');
-        v.members.emplace_back(key, value());
+        v.names.push_back(key);
+        v.members.push_back(value());
       } while (take(','));
       expect('}');
     } else if (c == '[') {
