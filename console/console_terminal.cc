@@ -29,7 +29,7 @@ void Console::note_misread(std::size_t length) {
     if (c < 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
     ++stop;
   }
-  misread_length_ = stop;
+  misread_length_ = std::min(stop, misread_.size());  // a long value is shown cut
   std::copy_n(input_.get() + input_next_, misread_length_, misread_.data());
 }
 

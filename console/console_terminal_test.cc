@@ -50,5 +50,23 @@ TEST(ConsoleMessages, WithoutAChannelAreDropped) {
   EXPECT_EQ(out.str(), "\r\nprompt: ");
 }
 
+// What followed a value: a digit right after its separator names the reply as typed, at
+// most 40 characters of it however long the value (found by the fuzzer: a long value
+// overran the record of the reply).
+TEST(ConsoleMisreadReply, NamesTheReplyUpToItsNextBlank) {
+  const std::string long_value = std::string(99, '0') + "7";
+  std::istringstream in("140,000 MPa\n0.3   nu12\n1/2\n" + long_value + ",5\n");
+  std::ostringstream out;
+  Console console(in, out);
+  EXPECT_EQ(console.read_real(), 140.0f);
+  EXPECT_EQ(console.misread_reply(), "140,000");
+  EXPECT_EQ(console.read_real(), 0.3f);
+  EXPECT_EQ(console.misread_reply(), "");
+  EXPECT_EQ(console.read_int(), 1);
+  EXPECT_EQ(console.misread_reply(), "1/2");
+  EXPECT_EQ(console.read_real(), 7.0f);
+  EXPECT_EQ(console.misread_reply(), long_value.substr(0, 40));
+}
+
 }  // namespace
 }  // namespace console
