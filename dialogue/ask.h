@@ -73,29 +73,30 @@ void ask_again_on_refusal(console::Console& console, Questions&& questions) {
   }
 }
 
-// Writes `prompt`, reads a real (or whole number) and calls `check`, which refuses the
+// Writes `prompt`, reads a value with `read(console)`, and calls `check`, which refuses the
 // value by throwing InputError; returns the value.
-template <typename Check = NoCheck>
-clt::Real ask_real(console::Console& console, const Prompt& prompt, Check check = {}) {
-  clt::Real value = 0;
+template <typename T, typename Read, typename Check>
+T ask(console::Console& console, const Prompt& prompt, Read read, Check check) {
+  T value{};
   ask_again_on_refusal(console, [&] {
     prompt.write(console);
-    value = console.read_real();
+    value = read(console);
     if (!console.misread_reply().empty()) name_misread(console);
     check(value);
   });
   return value;
 }
+
+// ask for a real or a whole number.
+template <typename Check = NoCheck>
+clt::Real ask_real(console::Console& console, const Prompt& prompt, Check check = {}) {
+  return ask<clt::Real>(
+      console, prompt, [](console::Console& c) { return c.read_real(); }, check);
+}
 template <typename Check = NoCheck>
 int ask_int(console::Console& console, const Prompt& prompt, Check check = {}) {
-  int value = 0;
-  ask_again_on_refusal(console, [&] {
-    prompt.write(console);
-    value = console.read_int();
-    if (!console.misread_reply().empty()) name_misread(console);
-    check(value);
-  });
-  return value;
+  return ask<int>(
+      console, prompt, [](console::Console& c) { return c.read_int(); }, check);
 }
 
 }  // namespace dialogue
