@@ -26,7 +26,10 @@ bool all_finite(const std::array<std::array<double, N>, N>& m) {
 
 // cos and sin of an angle in degrees; whole quarter turns give exact values, so that a
 // cross-ply laminate has no rounding residue where theory has zeros.
+// The angle is first reduced modulo 360 (fmod is exact), so that a large angle keeps its
+// orientation: its product with pi/180 would carry the rounding error of the whole angle.
 void direction_cosines(double angle_degrees, double& c, double& s) {
+  angle_degrees = std::fmod(angle_degrees, 360.0);
   const double quarters = angle_degrees / 90;  // exact when the angle is a whole multiple
   if (std::abs(quarters) < 1e15 &&
       quarters == static_cast<double>(static_cast<long long>(quarters))) {

@@ -127,6 +127,41 @@ TEST(DoubleAnalysis, QuarterTurnsAreExact) {
   }
 }
 
+// A ply at any angle is analysed at that angle modulo 360: the whole response of an
+// unsymmetric two-ply laminate (the second ply at `angle`) equals, bit for bit, the one with
+// the angle reduced by hand.
+struct LargeAngleCase {
+  const char* name;
+  double angle;
+  double reduced;
+};
+class LargeAngle : public testing::TestWithParam<LargeAngleCase> {};
+
+TEST_P(LargeAngle, IsAnalysedAtItsReducedAngle) {
+  const Lamina ply{181e3, 10.3e3, 0.28, 7.17e3, 0.02e-6, 22.5e-6};
+  const LoadCase load = loads({100, -20, 15, 1, 2, -0.5}, -50);
+  const auto response = [&](double angle) {
+    const LaminateStiffness s = laminate_stiffness(stack(ply, 0.125, {30, angle}));
+    return std::pair(s.abd, laminate_response(s, load).layers[1].faces[kTop].stress_12);
+  };
+  const auto [abd, stress] = response(GetParam().angle);
+  const auto [expected_abd, expected_stress] = response(GetParam().reduced);
+  EXPECT_EQ(abd, expected_abd);
+  EXPECT_EQ(stress, expected_stress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, LargeAngle,
+    testing::Values(LargeAngleCase{"Zero", 0, 0}, LargeAngleCase{"FullTurn", 360, 0},
+                    LargeAngleCase{"TwoTurnsBack", -720, 0},
+                    LargeAngleCase{"TenToThe16", 1e16, 280}, LargeAngleCase{"TenToThe300", 1e300, 0},
+                    LargeAngleCase{"Plus360e3", 45 + 360e3, 45},
+                    LargeAngleCase{"Plus360e9", 45 + 360e9, 45},
+                    LargeAngleCase{"Plus360e13", 45 + 360e13, 45},
+                    LargeAngleCase{"NegativeTurns", -315 - 360e6, -315},
+                    LargeAngleCase{"Fraction", 37.5 + 3600, 37.5}),
+    [](const testing::TestParamInfo<LargeAngleCase>& row) { return std::string(row.param.name); });
+
 TEST(DoubleAnalysis, SharedPlyMatricesEqualTheirOwn) {
   // Plies that take Q, the direction cosines or Q-bar from the ply below (same material,
   // same or opposite angle) hold exactly what they would compute themselves.
