@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "clt/assembly.h"
-#include "clt/double_analysis.h"
+#include "clt/lamination.h"
 #include "clt/gauss_jordan.h"
 #include "clt/laminate.h"
 #include "clt/laminate_analysis.h"
@@ -182,12 +182,12 @@ BENCHMARK_CAPTURE(BM_AnalyseLaminate, plies_20, &kTwentyPlies);
 // 8-ply sequence 25 times.
 void BM_DoubleAnalysis(benchmark::State& state, const std::vector<LayupPly>* layup,
                        int repeats) {
-  std::vector<clt::Layer> layers;
+  clt::Laminate layers;
+  for (const Material* m : {&kCarbon, &kGlass}) {
+    layers.add_material({"", {m->e1, m->e2, m->nu12, m->g12}, m->thickness, {}});
+  }
   for (int r = 0; r < repeats; ++r) {
-    for (const LayupPly& p : *layup) {
-      const Material& m = p.set == 1 ? kCarbon : kGlass;
-      layers.push_back({{m.e1, m.e2, m.nu12, m.g12}, p.angle, m.thickness});
-    }
+    for (const LayupPly& p : *layup) layers.add_ply(p.set == 1 ? 0 : 1, p.angle);
   }
   clt::LoadCase load;
   for (int i = 0; i < 6; ++i) load.resultants[i] = kLoads[i];

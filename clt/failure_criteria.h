@@ -1,68 +1,102 @@
 // Failure criteria of a ply under plane stress in its material axes, as strength ratios:
 // R is the factor by which the whole stress state at a point may be multiplied before the
 // criterion's index reaches 1. A state that never reaches the criterion, however far it is
-// scaled (an index of 0 or less), has no ratio (std::nullopt).
+// scaled (an index of 0 or less), has no ratio.
+//
+// The criteria are one table, kCriteria: each entry is a key, a title, the failure modes it
+// can report and one function. The result types, the analysis and the reports are sized and
+// labelled from the table, so a new criterion is one function, one entry and one test table.
 #ifndef CLT_FAILURE_CRITERIA_H_
 #define CLT_FAILURE_CRITERIA_H_
 
 #include <array>
 #include <optional>
-#include <span>
+#include <string_view>
 
-#include "clt/double_analysis.h"
+#include "clt/model.h"
 
 namespace clt {
 
-// Ply strengths: tensile and compressive along (X) and across (Y) the fibre, and in-plane
-// shear; all positive, compressive strengths as magnitudes.
-struct Strengths {
-  double xt = 0, xc = 0, yt = 0, yc = 0, s = 0;
+// What governs a ratio: the fibre, the matrix, or (for the maximum criteria) in-plane shear.
+enum class FailureMode : unsigned char { kNone = 0, kFibre = 1, kMatrix = 2, kShear = 4 };
+// "fibre", "matrix", "shear"; "" for kNone.
+std::string_view failure_mode_name(FailureMode mode);
+
+struct StrengthRatio {
+  std::optional<double> value;  // none: the criterion is never reached
+  FailureMode mode = FailureMode::kNone;
 };
 
-enum Criterion {
-  kMaxStress = 0,
-  kMaxStrain,
-  kTsaiHill,
-  kTsaiWu,
-  kHashinFibre,
-  kHashinMatrix,
+// What the criteria need of one material, formed once per material: its strengths, its
+// compliance and strain allowables, and the Tsai-Wu coefficients.
+struct CriterionConstants {
+  Strengths strengths;
+  double s11 = 0, s12 = 0, s22 = 0, s66 = 0;  // lamina compliance: 1/E1, -nu12/E1, 1/E2, 1/G12
+  double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
+  double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
 };
-constexpr int kCriterionCount = 6;
+CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);
 
-// Indexed by Criterion.
-using StrengthRatios = std::array<std::optional<double>, kCriterionCount>;
-
-// The strength ratios of the stress (sigma_1, sigma_2, tau_12) in a ply of `lamina`:
+// The criteria, each on the stress (s1, s2, t12) in material axes:
 //  - max stress: the smallest of Xt/s1 or Xc/|s1| (by the sign of s1), Yt/s2 or Yc/|s2|,
-//    S/|t12|, over the non-zero components;
-//  - max strain: the same on the mechanical strain S_ply (s1, s2, t12) (lamina_compliance,
-//    Poisson terms included) against Xt/E1, Xc/E1, Yt/E2, Yc/E2 and S/G12;
+//    S/|t12|, over the non-zero components; the mode is the governing component's;
+//  - max strain: the same on the mechanical strain S (s1, s2, t12) (Poisson terms included)
+//    against Xt/E1, Xc/E1, Yt/E2, Yc/E2 and S/G12;
 //  - Tsai-Hill: 1/sqrt((s1/X)^2 - s1 s2/X^2 + (s2/Y)^2 + (t12/S)^2), X and Y the tensile or
 //    compressive strength by the sign of s1 and s2;
 //  - Tsai-Wu with F12 = -sqrt(F11 F22)/2;
 //  - Hashin fibre: (s1/Xt)^2 + (t12/S)^2 for s1 >= 0, (s1/Xc)^2 otherwise;
 //  - Hashin matrix: (s2/Yt)^2 + (t12/S)^2 for s2 >= 0; for s2 < 0 the quadratic with
 //    a = (s2/(2S))^2 + (t12/S)^2, b = ((Yc/(2S))^2 - 1) s2/Yc.
-// Quadratic criteria a R^2 + b R = 1 take the positive root in a form free of cancellation.
-StrengthRatios strength_ratios(const Vector3d& stress_12, const Lamina& lamina,
-                               const Strengths& strengths);
+// Tsai-Hill and Tsai-Wu report the fibre when |s1|/X is the largest of |s1|/X, |s2|/Y,
+// |t12|/S (X, Y by sign), the matrix otherwise. Quadratic criteria a R^2 + b R = 1 take the
+// positive root in a form free of cancellation.
+StrengthRatio max_stress_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+StrengthRatio max_strain_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+StrengthRatio tsai_hill_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+StrengthRatio tsai_wu_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+StrengthRatio hashin_fibre_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+StrengthRatio hashin_matrix_ratio(const Vector3d& stress_12, const CriterionConstants& c);
+
+struct Criterion {
+  std::string_view key;    // for files and scripts: "tsai_wu"
+  std::string_view title;  // for a person: "Tsai-Wu"
+  unsigned modes;          // the FailureModes it can report, or-ed
+  StrengthRatio (*ratio)(const Vector3d& stress_12, const CriterionConstants& c);
+};
+
+constexpr unsigned operator|(FailureMode a, FailureMode b) {
+  return static_cast<unsigned>(a) | static_cast<unsigned>(b);
+}
+constexpr unsigned operator|(unsigned a, FailureMode b) { return a | static_cast<unsigned>(b); }
+
+inline constexpr std::array kCriteria = {
+    Criterion{"max_stress", "max stress",
+              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_stress_ratio},
+    Criterion{"max_strain", "max strain",
+              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_strain_ratio},
+    Criterion{"tsai_hill", "Tsai-Hill", FailureMode::kFibre | FailureMode::kMatrix,
+              tsai_hill_ratio},
+    Criterion{"tsai_wu", "Tsai-Wu", FailureMode::kFibre | FailureMode::kMatrix, tsai_wu_ratio},
+    Criterion{"hashin_fibre", "Hashin fibre", static_cast<unsigned>(FailureMode::kFibre),
+              hashin_fibre_ratio},
+    Criterion{"hashin_matrix", "Hashin matrix", static_cast<unsigned>(FailureMode::kMatrix),
+              hashin_matrix_ratio},
+};
+inline constexpr std::size_t kCriterionCount = kCriteria.size();
+
+// Indexed like kCriteria.
+using StrengthRatios = std::array<StrengthRatio, kCriterionCount>;
+
+// Every criterion's ratio of one stress state.
+StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstants& c);
+
+// The index in kCriteria of the criterion with `key`, or none.
+std::optional<std::size_t> criterion_index(std::string_view key);
 
 // The positive root of a R^2 + b R = 1 (a >= 0), or none when a R^2 + b R never reaches 1
 // for R > 0.
 std::optional<double> quadratic_strength_ratio(double a, double b);
-
-// The first point to fail under one criterion.
-struct FirstPlyFailure {
-  std::optional<double> ratio;  // none when no point has a ratio
-  int ply = 0;                  // 1 = bottom; 0 with no ratio
-  Face face = kBottom;
-};
-
-// The smallest ratio of one criterion over `ratios` and where it occurs; `ratios` holds holds the
-// ratios of every ply's bottom, middle and top (ply-major: ratios[3 (k - 1) + face]). Among points
-// within a relative 1e-9 of the smallest, the lowest ply wins, then bottom before middle before
-// top.
-FirstPlyFailure first_ply_failure(std::span<const StrengthRatios> ratios, Criterion criterion);
 
 }  // namespace clt
 

@@ -4,26 +4,25 @@
 
 namespace laminate {
 
-std::string csv_report(const LaminateInput& input, const FileAnalysis& analysis) {
+std::string csv_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                       const clt::Analysis& analysis) {
   std::string out =
       "case,ply,material,angle,face,z,eps_x,eps_y,gamma_xy,eps_1,eps_2,gamma_12,"
       "sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12";
   if (analysis.with_strengths) {
-    for (int c = 0; c < clt::kCriterionCount; ++c) {
-      out += ",R_" + std::string(criterion_key(static_cast<clt::Criterion>(c)));
-    }
+    for (const clt::Criterion& c : clt::kCriteria) out += ",R_" + std::string(c.key);
   }
   out += '\n';
   for (std::size_t i = 0; i < analysis.cases.size(); ++i) {
-    const CaseResult& result = analysis.cases[i];
-    const std::string name = csv_field(input.load_cases[i].name);
-    for (std::size_t k = 0; k < input.plies.size(); ++k) {
-      const PlyInput& ply = input.plies[k];
+    const clt::CaseResult& result = analysis.cases[i];
+    const std::string name = csv_field(load_cases[i].name);
+    for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+      const clt::Ply& ply = laminate.plies[k];
       const std::string ply_fields = std::to_string(k + 1) + "," +
-                                     csv_field(input.materials[ply.material].name) + "," +
+                                     csv_field(laminate.materials[ply.material].name) + "," +
                                      shortest(ply.angle);
       for (int f = 0; f < clt::kFaceCount; ++f) {
-        const clt::FaceResponse& face = result.response.layers[k].faces[f];
+        const clt::FaceResponse& face = result.plies[k].faces[f];
         out += name + "," + ply_fields + "," + std::string(face_name(static_cast<clt::Face>(f))) +
                "," + shortest(face.z);
         for (const clt::Vector3d* v :
@@ -31,8 +30,8 @@ std::string csv_report(const LaminateInput& input, const FileAnalysis& analysis)
           for (double x : *v) out += "," + shortest(x);
         }
         if (analysis.with_strengths) {
-          for (const auto& r : result.ratios[k * clt::kFaceCount + f]) {
-            out += "," + (r ? shortest(*r) : std::string("-"));
+          for (const clt::StrengthRatio& r : face.ratios) {
+            out += "," + (r.value ? shortest(*r.value) : std::string("-"));
           }
         }
         out += '\n';

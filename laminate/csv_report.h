@@ -3,10 +3,11 @@
 #ifndef LAMINATE_CSV_REPORT_H_
 #define LAMINATE_CSV_REPORT_H_
 
+#include <span>
 #include <string>
 
-#include "laminate/file_analysis.h"
-#include "laminate/laminate_input.h"
+#include "clt/analysis.h"
+#include "clt/model.h"
 
 namespace laminate {
 
@@ -14,7 +15,8 @@ namespace laminate {
 // sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12 and, with strengths, R_max_stress,
 // R_max_strain,R_tsai_hill,R_tsai_wu,R_hashin_fibre,R_hashin_matrix ("-" for no ratio).
 // Numbers in shortest round-trip form. Only the header without load cases.
-std::string csv_report(const LaminateInput& input, const FileAnalysis& analysis);
+std::string csv_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis);
 
 }  // namespace laminate
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "clt_file/laminate_file.h"
+
 namespace laminate {
 namespace {
 
@@ -51,15 +53,15 @@ double number(const std::string& field) {
 TEST(CsvReport, OneRowPerCasePlyAndFace) {
   // A material name and a case name that need quoting; the second case carries no load,
   // so it has no strength ratio at all.
-  const LaminateInput input = read_laminate_input(
+  const clt::LaminateFile input = clt::read_laminate_file(
       "[materials.\"carbon, T300\"]\nE1 = 181000\nE2 = 10300\nnu12 = 0.28\nG12 = 7170\n"
       "t = 0.125\nXt = 1500\nXc = 1500\nYt = 40\nYc = 246\nS = 68\n"
       "[laminate]\nmaterial = \"carbon, T300\"\nlayup = \"[0/90]\"\n"
       "[[loads]]\nname = \"pull \\\"x\\\"\"\nN = [100, 0, 0]\nM = [0, 1, 0]\n"
       "[[loads]]\n",
       "f");
-  const FileAnalysis analysis = analyse_input(input);
-  const auto records = parse_csv(csv_report(input, analysis));
+  const clt::Analysis analysis = clt::analyse_file(input);
+  const auto records = parse_csv(csv_report(input.laminate, input.load_cases, analysis));
   const std::vector<std::string> header{
       "case",        "ply",       "material",       "angle",          "face",
       "z",           "eps_x",     "eps_y",          "gamma_xy",       "eps_1",
@@ -79,7 +81,7 @@ TEST(CsvReport, OneRowPerCasePlyAndFace) {
         EXPECT_EQ(r[2], "carbon, T300");
         EXPECT_EQ(number(r[3]), k == 0 ? 0 : 90);
         EXPECT_EQ(r[4], f == 0 ? "bottom" : f == 1 ? "middle" : "top");
-        const clt::FaceResponse& face = analysis.cases[c].response.layers[k].faces[f];
+        const clt::FaceResponse& face = analysis.cases[c].plies[k].faces[f];
         std::vector<double> expected{face.z};
         for (const clt::Vector3d* v :
              {&face.strain_xy, &face.strain_12, &face.stress_xy, &face.stress_12}) {
@@ -88,11 +90,11 @@ TEST(CsvReport, OneRowPerCasePlyAndFace) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
           EXPECT_EQ(number(r[5 + i]), expected[i]) << "row " << row << " " << header[5 + i];
         }
-        const clt::StrengthRatios& ratios = analysis.cases[c].ratios[k * 3 + f];
-        for (int i = 0; i < clt::kCriterionCount; ++i) {
+        const clt::StrengthRatios& ratios = face.ratios;
+        for (std::size_t i = 0; i < clt::kCriterionCount; ++i) {
           const std::string& field = r[18 + i];
-          if (ratios[i]) {
-            EXPECT_EQ(number(field), *ratios[i]) << "row " << row << " " << header[18 + i];
+          if (ratios[i].value) {
+            EXPECT_EQ(number(field), *ratios[i].value) << "row " << row << " " << header[18 + i];
           } else {
             EXPECT_EQ(field, "-") << "row " << row << " " << header[18 + i];
           }
@@ -106,11 +108,11 @@ TEST(CsvReport, OneRowPerCasePlyAndFace) {
 }
 
 TEST(CsvReport, NoRatioColumnsWithoutStrengthsAndOnlyTheHeaderWithoutCases) {
-  const LaminateInput input = read_laminate_input(
+  const clt::LaminateFile input = clt::read_laminate_file(
       "[materials.m]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\nG12 = 5e3\nt = 1\n"
       "[laminate]\nmaterial = \"m\"\nlayup = \"[0]\"\n",
       "f");
-  EXPECT_EQ(csv_report(input, analyse_input(input)),
+  EXPECT_EQ(csv_report(input.laminate, input.load_cases, clt::analyse_file(input)),
             "case,ply,material,angle,face,z,eps_x,eps_y,gamma_xy,eps_1,eps_2,gamma_12,"
             "sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12\n");
 }

@@ -29,32 +29,31 @@ std::string ratio(const std::optional<double>& r) { return r ? shortest(*r) : "n
 
 std::string strength_ratios(const clt::StrengthRatios& r) {
   std::string out = "{";
-  for (int c = 0; c < clt::kCriterionCount; ++c) {
+  for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
     if (c) out += ", ";
-    out += json_string(criterion_key(static_cast<clt::Criterion>(c))) + ": " + ratio(r[c]);
+    out += json_string(clt::kCriteria[c].key) + ": " + ratio(r[c].value);
   }
   return out + "}";
 }
 
-void write_case(std::string& out, const LaminateInput& input, const FileAnalysis& analysis,
-                std::size_t index) {
-  const LoadInput& load = input.load_cases[index];
-  const CaseResult& result = analysis.cases[index];
-  const clt::Vector6d& mid = result.response.midplane;
+void write_case(std::string& out, const clt::Laminate& laminate, const clt::LoadCase& load,
+                const clt::Analysis& analysis, std::size_t index) {
+  const clt::CaseResult& result = analysis.cases[index];
+  const clt::Vector6d& mid = result.midplane;
   out += "    {\n      \"name\": " + json_string(load.name) + ",\n";
-  out += "      \"hygrothermal_loads\": " + array(result.response.hygrothermal) + ",\n";
+  out += "      \"hygrothermal_loads\": " + array(result.hygrothermal) + ",\n";
   out += "      \"midplane\": {\"strains\": " + array(std::span(mid).first(3)) +
          ", \"curvatures\": " + array(std::span(mid).last(3)) + "},\n";
   out += "      \"plies\": [\n";
-  for (std::size_t k = 0; k < input.plies.size(); ++k) {
-    const PlyInput& ply = input.plies[k];
-    const clt::LayerStiffness& layer = analysis.stiffness.layers[k];
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+    const clt::Ply& ply = laminate.plies[k];
+    const clt::PlyStiffness& layer = analysis.stiffness.plies[k];
     out += "        {\"ply\": " + std::to_string(k + 1) +
-           ", \"material\": " + json_string(input.materials[ply.material].name) +
+           ", \"material\": " + json_string(laminate.materials[ply.material].name) +
            ", \"angle\": " + shortest(ply.angle) + ", \"z_bottom\": " + shortest(layer.z_bottom) +
            ", \"z_top\": " + shortest(layer.z_top) + ",\n         \"faces\": {\n";
     for (int f = 0; f < clt::kFaceCount; ++f) {
-      const clt::FaceResponse& face = result.response.layers[k].faces[f];
+      const clt::FaceResponse& face = result.plies[k].faces[f];
       out += "           " + json_string(face_name(static_cast<clt::Face>(f))) +
              ": {\"z\": " + shortest(face.z) + ", \"strain_xy\": " + array(face.strain_xy) +
              ", \"stress_xy\": " + array(face.stress_xy) +
@@ -62,19 +61,19 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
              ", \"stress_12\": " + array(face.stress_12);
       if (analysis.with_strengths) {
         out += ",\n             \"strength_ratio\": " +
-               strength_ratios(result.ratios[k * clt::kFaceCount + f]);
+               strength_ratios(face.ratios);
       }
       out += f + 1 < clt::kFaceCount ? "},\n" : "}\n";
     }
     out += "         }}";
-    out += k + 1 < input.plies.size() ? ",\n" : "\n";
+    out += k + 1 < laminate.plies.size() ? ",\n" : "\n";
   }
   out += "      ]";
   if (analysis.with_strengths) {
     out += ",\n      \"first_ply_failure\": {\n";
-    for (int c = 0; c < clt::kCriterionCount; ++c) {
+    for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
       const clt::FirstPlyFailure& f = result.first_ply_failure[c];
-      out += "        " + json_string(criterion_key(static_cast<clt::Criterion>(c))) +
+      out += "        " + json_string(clt::kCriteria[c].key) +
              ": {\"strength_ratio\": " + ratio(f.ratio) +
              ", \"ply\": " + (f.ratio ? std::to_string(f.ply) : "null") +
              ", \"face\": " + (f.ratio ? json_string(face_name(f.face)) : "null") + "}";
@@ -87,7 +86,8 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
 
 }  // namespace
 
-std::string json_report(const LaminateInput& input, const FileAnalysis& analysis) {
+std::string json_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis) {
   const clt::LaminateStiffness& s = analysis.stiffness;
   const clt::LaminateConstants& e = s.constants;
   std::string out = "{\n  \"thickness\": " + shortest(s.thickness) + ",\n";
@@ -100,7 +100,7 @@ std::string json_report(const LaminateInput& input, const FileAnalysis& analysis
   out += "  \"load_cases\": [";
   for (std::size_t i = 0; i < analysis.cases.size(); ++i) {
     out += i ? ",\n" : "\n";
-    write_case(out, input, analysis, i);
+    write_case(out, laminate, load_cases[i], analysis, i);
   }
   out += analysis.cases.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

@@ -2,10 +2,11 @@
 #ifndef LAMINATE_JSON_REPORT_H_
 #define LAMINATE_JSON_REPORT_H_
 
+#include <span>
 #include <string>
 
-#include "laminate/file_analysis.h"
-#include "laminate/laminate_input.h"
+#include "clt/analysis.h"
+#include "clt/model.h"
 
 namespace laminate {
 
@@ -17,7 +18,8 @@ namespace laminate {
 //    "stress_12", "strength_ratio": {criterion: R or null}}}}],
 //    "first_ply_failure": {criterion: {"strength_ratio", "ply", "face"}}}]}
 // "strength_ratio" and "first_ply_failure" only with strengths; ends with a line feed.
-std::string json_report(const LaminateInput& input, const FileAnalysis& analysis);
+std::string json_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis);
 
 }  // namespace laminate
 

@@ -1,9 +1,11 @@
-// The JSON report read back by a small strict JSON reader and checked against the
+// The JSON report read back (nlohmann-json) and checked against the
 // independent reference analysis (tests/double_reference) and the failure criteria; the
 // number and string forms the reports share.
 #include "laminate/json_report.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "clt_file/laminate_file.h"
 #include "laminate/report_text.h"
 #include "laminate/run_laminate.h"
 #include "tests/support/double_reference.h"
@@ -23,150 +26,22 @@
 namespace laminate {
 namespace {
 
-// ---- A strict reader of the JSON this program writes ----
+// ---- The report read back with nlohmann-json, keeping the order of members ----
 
-struct Json {
-  enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;         // array
-  std::vector<std::string> names;  // object, in order: names[i] names members[i]
-  std::vector<Json> members;
+using Json = nlohmann::ordered_json;
 
-  const Json& operator[](const std::string& key) const {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == key) return members[i];
-    }
-    static const Json missing;
-    ADD_FAILURE() << "no key " << key;
-    return missing;
-  }
-  const Json& operator[](std::size_t i) const { return items.at(i); }
-  std::vector<std::string> keys() const { return names; }
-  std::vector<double> numbers() const {
-    std::vector<double> v;
-    for (const Json& item : items) v.push_back(item.number);
-    return v;
-  }
-};
+std::vector<std::string> keys(const Json& object) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : object.items()) names.push_back(name);
+  return names;
+}
 
-class JsonReader {
- public:
-  explicit JsonReader(const std::string& s) : s_(s) {}
-  Json document() {
-    Json v = value();
-    blanks();
-    if (pos_ != s_.size()) fail("text after the document");
-    return v;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  void fail(const std::string& what) {
-    if (!failed_) ADD_FAILURE() << "JSON: " << what << " at byte " << pos_;
-    failed_ = true;
-    pos_ = s_.size();
-  }
-  void blanks() {
-    while (pos_ < s_.size() && std::string_view(" \n\r\t").find(s_[pos_]) != std::string::npos)
-      ++pos_;
-  }
-  bool take(char c) {
-    blanks();
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-  void expect(char c) {
-    if (!take(c)) fail(std::string("expected ") + c);
-  }
-  std::string string() {
-    expect('"');
-    std::string out;
-    while (pos_ < s_.size() && s_[pos_] != '"') {
-      char c = s_[pos_++];
-      if (static_cast<unsigned char>(c) < 0x20) fail("raw control character in a string");
-      if (c == '\\') {
-        const char e = s_[pos_++];
-        const std::string_view simple = "\"\\/bfnrt", meaning = "\"\\/\b\f\n\r\t";
-        if (e == 'u') {
-          out += static_cast<char>(std::stoi(s_.substr(pos_, 4), nullptr, 16));
-          pos_ += 4;
-          continue;
-        }
-        const auto at = simple.find(e);
-        if (at == std::string_view::npos) fail("bad escape");
-        c = meaning[at];
-      }
-      out += c;
-    }
-    expect('"');
-    return out;
-  }
-  Json value() {
-    blanks();
-    Json v;
-    if (pos_ >= s_.size()) {
-      fail("unexpected end");
-      return v;
-    }
-    const char c = s_[pos_];
-    if (c == '{') {
-      v.kind = Json::kObject;
-      ++pos_;
-      if (take('}')) return v;
-      do {
-        blanks();
-        std::string key = string();
-        expect(':');
-        v.names.push_back(key);
-        v.members.push_back(value());
-      } while (take(','));
-      expect('}');
-    } else if (c == '[') {
-      v.kind = Json::kArray;
-      ++pos_;
-      if (take(']')) return v;
-      do v.items.push_back(value());
-      while (take(','));
-      expect(']');
-    } else if (c == '"') {
-      v.kind = Json::kString;
-      v.text = string();
-    } else if (s_.compare(pos_, 4, "null") == 0) {
-      pos_ += 4;
-    } else {
-      // The JSON number grammar, then strtod for the value.
-      const std::size_t start = pos_;
-      if (s_[pos_] == '-') ++pos_;
-      auto digits = [&] {
-        const std::size_t from = pos_;
-        while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-        return pos_ - from;
-      };
-      const std::size_t first = pos_;
-      if (digits() == 0 || (s_[first] == '0' && pos_ - first > 1)) fail("bad number");
-      if (pos_ < s_.size() && s_[pos_] == '.') {
-        ++pos_;
-        if (digits() == 0) fail("bad fraction");
-      }
-      if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-        ++pos_;
-        if (s_[pos_] == '+' || s_[pos_] == '-') ++pos_;
-        if (digits() == 0) fail("bad exponent");
-      }
-      v.kind = Json::kNumber;
-      v.number = std::strtod(s_.substr(start, pos_ - start).c_str(), nullptr);
-    }
-    return v;
-  }
-
-  const std::string& s_;
-  std::size_t pos_ = 0;
-  bool failed_ = false;
-};
+// Parses a whole report; a report that is not JSON fails the test.
+Json parse(const std::string& text) {
+  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  EXPECT_FALSE(doc.is_discarded()) << text;
+  return doc;
+}
 
 // ---- Running the program in-process ----
 
@@ -218,9 +93,9 @@ std::vector<double> flat(const double_reference::Mat6& m) {
 }
 std::vector<double> flat(const Json& rows) {
   std::vector<double> v;
-  for (const Json& row : rows.items) {
-    EXPECT_EQ(row.items.size(), 6u);
-    for (double x : row.numbers()) v.push_back(x);
+  for (const Json& row : rows) {
+    EXPECT_EQ(row.size(), 6u);
+    for (double x : row.get<std::vector<double>>()) v.push_back(x);
   }
   return v;
 }
@@ -281,86 +156,85 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
   const RunResult r = run({"--format", "json", "-"}, kTwoMaterials);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  JsonReader reader(r.out);
-  const Json doc = reader.document();
-  ASSERT_FALSE(reader.failed());
-  EXPECT_EQ(doc.keys(), (std::vector<std::string>{"thickness", "engineering_constants", "ABD",
+  const Json doc = parse(r.out);
+  EXPECT_EQ(keys(doc), (std::vector<std::string>{"thickness", "engineering_constants", "ABD",
                                                   "compliance", "load_cases"}));
 
-  const LaminateInput input = read_laminate_input(kTwoMaterials, "-");
+  const clt::LaminateFile file = clt::read_laminate_file(kTwoMaterials, "-");
+  const clt::Laminate& input = file.laminate;
   std::vector<double_reference::Ply> plies;
-  for (const PlyInput& p : input.plies) {
+  for (const clt::Ply& p : input.plies) {
     const clt::Lamina& m = input.materials[p.material].lamina;
     plies.push_back(
         {m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, p.angle, p.thickness});
   }
-  ASSERT_EQ(doc["load_cases"].items.size(), 3u);
+  ASSERT_EQ(doc["load_cases"].size(), 3u);
   for (std::size_t c = 0; c < 3; ++c) {
-    const clt::LoadCase& load = input.load_cases[c].load;
+    const clt::LoadCase& load = file.load_cases[c];
     const double_reference::Result ref =
         double_reference::analyse(plies, load.resultants, load.delta_t, load.delta_c);
     if (c == 0) {
-      EXPECT_NEAR(doc["thickness"].number, 0.875, 1e-15);
+      EXPECT_NEAR(doc["thickness"].get<double>(), 0.875, 1e-15);
       const Json& e = doc["engineering_constants"];
-      EXPECT_EQ(e.keys(),
+      EXPECT_EQ(keys(e),
                 (std::vector<std::string>{"Ex", "Ey", "Gxy", "nu_xy", "nu_yx", "Efx", "Efy"}));
       expect_close(
-          {e["Ex"].number, e["Ey"].number, e["Gxy"].number, e["Efx"].number, e["Efy"].number},
+          {e["Ex"].get<double>(), e["Ey"].get<double>(), e["Gxy"].get<double>(), e["Efx"].get<double>(), e["Efy"].get<double>()},
           {ref.ex, ref.ey, ref.gxy, ref.efx, ref.efy}, "moduli");
-      expect_close({e["nu_xy"].number, e["nu_yx"].number}, {ref.nu_xy, ref.nu_yx}, "Poisson");
+      expect_close({e["nu_xy"].get<double>(), e["nu_yx"].get<double>()}, {ref.nu_xy, ref.nu_yx}, "Poisson");
       expect_close(flat(doc["ABD"]), flat(ref.abd), "ABD");
       expect_close(flat(doc["compliance"]), flat(ref.compliance), "compliance");
     }
     const Json& lc = doc["load_cases"][c];
-    EXPECT_EQ(lc.keys(), (std::vector<std::string>{"name", "hygrothermal_loads", "midplane",
+    EXPECT_EQ(keys(lc), (std::vector<std::string>{"name", "hygrothermal_loads", "midplane",
                                                    "plies", "first_ply_failure"}));
-    EXPECT_EQ(lc["name"].text, c == 0 ? "all at once" : c == 1 ? "moment" : "case 3");
-    expect_close(lc["hygrothermal_loads"].numbers(),
+    EXPECT_EQ(lc["name"].get<std::string>(), c == 0 ? "all at once" : c == 1 ? "moment" : "case 3");
+    expect_close(lc["hygrothermal_loads"].get<std::vector<double>>(),
                  std::vector<double>(ref.hygrothermal.begin(), ref.hygrothermal.end()),
                  "hygrothermal");
-    std::vector<double> midplane = lc["midplane"]["strains"].numbers();
-    for (double k : lc["midplane"]["curvatures"].numbers()) midplane.push_back(k);
+    std::vector<double> midplane = lc["midplane"]["strains"].get<std::vector<double>>();
+    for (double k : lc["midplane"]["curvatures"].get<std::vector<double>>()) midplane.push_back(k);
     expect_close(midplane, std::vector<double>(ref.midplane.begin(), ref.midplane.end()),
                  "midplane");
 
     const Json& ply_list = lc["plies"];
-    ASSERT_EQ(ply_list.items.size(), plies.size());
+    ASSERT_EQ(ply_list.size(), plies.size());
     std::vector<double> indices;  // every face's indices, to find the first ply to fail
     for (std::size_t k = 0; k < plies.size(); ++k) {
       const Json& ply = ply_list[k];
       const std::string where = "case " + std::to_string(c + 1) + " ply " + std::to_string(k + 1);
-      EXPECT_EQ(ply.keys(), (std::vector<std::string>{"ply", "material", "angle", "z_bottom",
+      EXPECT_EQ(keys(ply), (std::vector<std::string>{"ply", "material", "angle", "z_bottom",
                                                       "z_top", "faces"}));
-      EXPECT_EQ(ply["ply"].number, static_cast<double>(k + 1));
-      EXPECT_EQ(ply["material"].text, input.materials[input.plies[k].material].name);
-      EXPECT_EQ(ply["angle"].number, plies[k].angle);
-      expect_close({ply["z_bottom"].number, ply["z_top"].number},
+      EXPECT_EQ(ply["ply"].get<double>(), static_cast<double>(k + 1));
+      EXPECT_EQ(ply["material"].get<std::string>(), input.materials[input.plies[k].material].name);
+      EXPECT_EQ(ply["angle"].get<double>(), plies[k].angle);
+      expect_close({ply["z_bottom"].get<double>(), ply["z_top"].get<double>()},
                    {ref.faces[k][0].z, ref.faces[k][2].z}, where + " z");
-      EXPECT_EQ(ply["faces"].keys(), (std::vector<std::string>{"bottom", "middle", "top"}));
+      EXPECT_EQ(keys(ply["faces"]), (std::vector<std::string>{"bottom", "middle", "top"}));
       for (int f = 0; f < 3; ++f) {
         const Json& face = ply["faces"][face_name(static_cast<clt::Face>(f)).data()];
         const double_reference::FaceState& s = ref.faces[k][f];
         const std::string at = where + " " + std::string(face_name(static_cast<clt::Face>(f)));
-        EXPECT_NEAR(face["z"].number, s.z, 1e-12);
+        EXPECT_NEAR(face["z"].get<double>(), s.z, 1e-12);
         auto v = [](const double_reference::Vec3& x) {
           return std::vector<double>(x.begin(), x.end());
         };
-        expect_close(face["strain_xy"].numbers(), v(s.strain_xy), at + " strain_xy");
-        expect_close(face["strain_12"].numbers(), v(s.strain_12), at + " strain_12");
-        expect_close(face["stress_xy"].numbers(), v(s.stress_xy), at + " stress_xy");
-        expect_close(face["stress_12"].numbers(), v(s.stress_12), at + " stress_12");
+        expect_close(face["strain_xy"].get<std::vector<double>>(), v(s.strain_xy), at + " strain_xy");
+        expect_close(face["strain_12"].get<std::vector<double>>(), v(s.strain_12), at + " strain_12");
+        expect_close(face["stress_xy"].get<std::vector<double>>(), v(s.stress_xy), at + " stress_xy");
+        expect_close(face["stress_12"].get<std::vector<double>>(), v(s.stress_12), at + " stress_12");
         // Strength ratios as failure indices 1/R (null as 0), against the criteria applied to
         // the reference stresses, relative to the face's largest index.
-        const Material& m = input.materials[input.plies[k].material];
+        const clt::Material& m = input.materials[input.plies[k].material];
         const clt::StrengthRatios expected =
-            clt::strength_ratios(s.stress_12, m.lamina, *m.strengths);
+            clt::strength_ratios(s.stress_12, clt::criterion_constants(m.lamina, *m.strengths));
         const Json& ratios = face["strength_ratio"];
         std::vector<double> actual_index, expected_index;
-        for (int i = 0; i < clt::kCriterionCount; ++i) {
-          const Json& ratio = ratios[criterion_key(static_cast<clt::Criterion>(i)).data()];
-          EXPECT_EQ(ratio.kind == Json::kNull, !expected[i]) << at << " criterion " << i;
-          actual_index.push_back(ratio.kind == Json::kNumber ? 1 / ratio.number : 0);
-          expected_index.push_back(expected[i] ? 1 / *expected[i] : 0);
+        for (std::size_t i = 0; i < clt::kCriterionCount; ++i) {
+          const Json& ratio = ratios[std::string(clt::kCriteria[i].key)];
+          EXPECT_EQ(ratio.is_null(), !expected[i].value) << at << " criterion " << i;
+          actual_index.push_back(ratio.is_number() ? 1 / ratio.get<double>() : 0);
+          expected_index.push_back(expected[i].value ? 1 / *expected[i].value : 0);
         }
         expect_close(actual_index, expected_index, at + " failure indices");
         indices.insert(indices.end(), expected_index.begin(), expected_index.end());
@@ -369,28 +243,28 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
     // First-ply failure: the largest index of each criterion, the first point in ply and
     // face order within 1e-9 of it.
     const Json& fpf = lc["first_ply_failure"];
-    for (int i = 0; i < clt::kCriterionCount; ++i) {
-      const Json& f = fpf[criterion_key(static_cast<clt::Criterion>(i)).data()];
-      EXPECT_EQ(f.keys(), (std::vector<std::string>{"strength_ratio", "ply", "face"}));
+    for (std::size_t i = 0; i < clt::kCriterionCount; ++i) {
+      const Json& f = fpf[std::string(clt::kCriteria[i].key)];
+      EXPECT_EQ(keys(f), (std::vector<std::string>{"strength_ratio", "ply", "face"}));
       double most = 0;
       for (std::size_t p = i; p < indices.size(); p += clt::kCriterionCount) {
         most = std::max(most, indices[p]);
       }
       if (most == 0) {
-        EXPECT_EQ(f["strength_ratio"].kind, Json::kNull);
-        EXPECT_EQ(f["ply"].kind, Json::kNull);
-        EXPECT_EQ(f["face"].kind, Json::kNull);
+        EXPECT_TRUE(f["strength_ratio"].is_null());
+        EXPECT_TRUE(f["ply"].is_null());
+        EXPECT_TRUE(f["face"].is_null());
         continue;
       }
       std::size_t point = 0;
       while (indices[point * clt::kCriterionCount + i] < most * (1 - 1e-9)) ++point;
-      EXPECT_NEAR(1 / f["strength_ratio"].number, most, 1e-9 * most);
-      EXPECT_EQ(f["ply"].number, static_cast<double>(point / 3 + 1)) << "criterion " << i;
-      EXPECT_EQ(f["face"].text, face_name(static_cast<clt::Face>(point % 3))) << "criterion " << i;
+      EXPECT_NEAR(1 / f["strength_ratio"].get<double>(), most, 1e-9 * most);
+      EXPECT_EQ(f["ply"].get<double>(), static_cast<double>(point / 3 + 1)) << "criterion " << i;
+      EXPECT_EQ(f["face"].get<std::string>(), face_name(static_cast<clt::Face>(point % 3))) << "criterion " << i;
     }
   }
   // The third case has no load at all: every ratio null.
-  EXPECT_EQ(doc["load_cases"][2]["first_ply_failure"]["tsai_wu"]["ply"].kind, Json::kNull);
+  EXPECT_TRUE(doc["load_cases"][2]["first_ply_failure"]["tsai_wu"]["ply"].is_null());
 }
 
 TEST(JsonReport, WithoutStrengthsOrLoads) {
@@ -401,19 +275,17 @@ TEST(JsonReport, WithoutStrengthsOrLoads) {
       "[laminate]\nplies = [{material = \"a\", angle = 0}, {material = \"b\", angle = 90}]\n";
   RunResult r = run({"--format", "json", "-"}, text);
   ASSERT_EQ(r.status, 0) << r.err;
-  JsonReader reader(r.out);
-  Json doc = reader.document();
-  EXPECT_TRUE(doc["load_cases"].kind == Json::kArray && doc["load_cases"].items.empty());
+  Json doc = parse(r.out);
+  EXPECT_TRUE(doc["load_cases"].is_array() && doc["load_cases"].empty());
 
   r = run({"--format=json", "-"}, std::string(text) + "[loads]\nN = [1, 0, 0]\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  JsonReader again(r.out);
-  doc = again.document();
+  doc = parse(r.out);
   const Json& lc = doc["load_cases"][0];
   // Material "a" has no strengths: no ratios anywhere, no first-ply failure.
-  EXPECT_EQ(lc.keys(),
+  EXPECT_EQ(keys(lc),
             (std::vector<std::string>{"name", "hygrothermal_loads", "midplane", "plies"}));
-  EXPECT_EQ(lc["plies"][1]["faces"]["top"].keys(),
+  EXPECT_EQ(keys(lc["plies"][1]["faces"]["top"]),
             (std::vector<std::string>{"z", "strain_xy", "stress_xy", "strain_12", "stress_12"}));
 }
 

@@ -65,16 +65,4 @@ std::string_view face_name(clt::Face face) {
   return kNames[face];
 }
 
-std::string_view criterion_key(clt::Criterion criterion) {
-  constexpr std::string_view kKeys[clt::kCriterionCount] = {
-      "max_stress", "max_strain", "tsai_hill", "tsai_wu", "hashin_fibre", "hashin_matrix"};
-  return kKeys[criterion];
-}
-
-std::string_view criterion_title(clt::Criterion criterion) {
-  constexpr std::string_view kTitles[clt::kCriterionCount] = {
-      "max stress", "max strain", "Tsai-Hill", "Tsai-Wu", "Hashin fibre", "Hashin matrix"};
-  return kTitles[criterion];
-}
-
 }  // namespace laminate

@@ -1,13 +1,12 @@
 // The pieces of text the three reports share: numbers in shortest round-trip form, JSON
-// strings and CSV fields, and the names of faces and criteria.
+// strings and CSV fields, and the names of faces.
 #ifndef LAMINATE_REPORT_TEXT_H_
 #define LAMINATE_REPORT_TEXT_H_
 
 #include <string>
 #include <string_view>
 
-#include "clt/double_analysis.h"
-#include "clt/failure_criteria.h"
+#include "clt/lamination.h"
 
 namespace laminate {
 
@@ -25,11 +24,6 @@ std::string csv_field(std::string_view s);
 
 // "bottom", "middle", "top".
 std::string_view face_name(clt::Face face);
-// The JSON and CSV key of a criterion: "max_stress", "max_strain", "tsai_hill", "tsai_wu",
-// "hashin_fibre", "hashin_matrix".
-std::string_view criterion_key(clt::Criterion criterion);
-// Its name for a person: "max stress", ..., "Tsai-Hill", "Tsai-Wu", "Hashin fibre", ...
-std::string_view criterion_title(clt::Criterion criterion);
 
 }  // namespace laminate
 

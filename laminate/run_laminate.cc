@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "clt_file/laminate_file.h"
 #include "laminate/csv_report.h"
-#include "laminate/file_analysis.h"
 #include "laminate/json_report.h"
-#include "laminate/laminate_input.h"
 #include "laminate/text_report.h"
 
 #ifndef LAMINATE_VERSION
@@ -125,20 +124,20 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
 
   std::string report;
   try {
-    const LaminateInput input = read_laminate_input(text, name);
-    const FileAnalysis analysis = analyse_input(input);
+    const clt::LaminateFile input = clt::read_laminate_file(text, name);
+    const clt::Analysis analysis = clt::analyse_file(input);
     switch (format) {
       case Format::kText:
-        report = text_report(input, analysis);
+        report = text_report(input.laminate, input.load_cases, analysis);
         break;
       case Format::kJson:
-        report = json_report(input, analysis);
+        report = json_report(input.laminate, input.load_cases, analysis);
         break;
       case Format::kCsv:
-        report = csv_report(input, analysis);
+        report = csv_report(input.laminate, input.load_cases, analysis);
         break;
     }
-  } catch (const FileError& e) {
+  } catch (const clt::FileError& e) {
     std::string where = name;
     if (e.where().line > 0) {
       where += ":" + std::to_string(e.where().line) + ":" + std::to_string(e.where().column);

@@ -58,27 +58,26 @@ double pair_scale(const clt::Vector6d& v, double h) {
 // The fibre angle as written, without trailing zeros.
 std::string angle_text(double angle) { return shortest(angle); }
 
-void write_case(std::string& out, const LaminateInput& input, const FileAnalysis& analysis,
-                std::size_t index) {
-  const LoadInput& load = input.load_cases[index];
-  const CaseResult& result = analysis.cases[index];
+void write_case(std::string& out, const clt::Laminate& laminate, const clt::LoadCase& load,
+                const clt::Analysis& analysis, std::size_t index) {
+  const clt::CaseResult& result = analysis.cases[index];
   append(out, "Load case %zu: %s\n\n", index + 1, load.name.c_str());
   const double thickness = analysis.stiffness.thickness;
-  const clt::Vector6d& n = load.load.resultants;
+  const clt::Vector6d& n = load.resultants;
   triple(out, "force resultants", "Nx, Ny, Nxy", &n[0], 0);
   triple(out, "moment resultants", "Mx, My, Mxy", &n[3], 0);
-  append(out, "  %-24s %-26s %13.6g\n", "temperature difference", "delta_T", load.load.delta_t);
-  append(out, "  %-24s %-26s %13.6g\n", "moisture difference", "delta_C", load.load.delta_c);
-  const clt::Vector6d& h = result.response.hygrothermal;
+  append(out, "  %-24s %-26s %13.6g\n", "temperature difference", "delta_T", load.delta_t);
+  append(out, "  %-24s %-26s %13.6g\n", "moisture difference", "delta_C", load.delta_c);
+  const clt::Vector6d& h = result.hygrothermal;
   triple(out, "hygrothermal forces", "NHx, NHy, NHxy", &h[0], pair_scale(h, thickness));
   triple(out, "hygrothermal moments", "MHx, MHy, MHxy", &h[3], pair_scale(h, thickness));
-  const clt::Vector6d& mid = result.response.midplane;
+  const clt::Vector6d& mid = result.midplane;
   triple(out, "midplane strains", "eps_x, eps_y, gamma_xy", &mid[0], pair_scale(mid, thickness));
   triple(out, "curvatures", "kappa_x, kappa_y, kappa_xy", &mid[3], pair_scale(mid, thickness));
   out += '\n';
 
   double stress_scale = 0;
-  for (const clt::LayerResponse& ply : result.response.layers) {
+  for (const clt::PlyResponse& ply : result.plies) {
     for (const clt::FaceResponse& face : ply.faces) {
       stress_scale = std::max(stress_scale,
                               largest({face.stress_xy[0], face.stress_xy[1], face.stress_xy[2]}));
@@ -88,9 +87,9 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
   out += "  Stresses (laminate axes x-y, material axes 1-2)\n";
   append(out, "  %4s  %-6s %13s %13s %13s %13s %13s %13s %13s\n", "ply", "face", "z", "sigma_x",
          "sigma_y", "tau_xy", "sigma_1", "sigma_2", "tau_12");
-  for (std::size_t k = 0; k < input.plies.size(); ++k) {
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
-      const clt::FaceResponse& face = result.response.layers[k].faces[f];
+      const clt::FaceResponse& face = result.plies[k].faces[f];
       append(out, "  %4zu  %-6s %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g\n", k + 1,
              std::string(face_name(static_cast<clt::Face>(f))).c_str(), shown(face.z, thickness),
              shown(face.stress_xy[0], stress_scale), shown(face.stress_xy[1], stress_scale),
@@ -106,20 +105,18 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
 
   out += "  Strength ratios (* the first ply to fail by the criterion; - never reached)\n";
   append(out, "  %4s  %-6s", "ply", "face");
-  for (int c = 0; c < clt::kCriterionCount; ++c) {
-    append(out, " %14s", std::string(criterion_title(static_cast<clt::Criterion>(c))).c_str());
-  }
+  for (const clt::Criterion& c : clt::kCriteria) append(out, " %14s", std::string(c.title).c_str());
   out += '\n';
-  for (std::size_t k = 0; k < input.plies.size(); ++k) {
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
       append(out, "  %4zu  %-6s", k + 1, std::string(face_name(static_cast<clt::Face>(f))).c_str());
-      const clt::StrengthRatios& r = result.ratios[k * clt::kFaceCount + f];
-      for (int c = 0; c < clt::kCriterionCount; ++c) {
+      const clt::StrengthRatios& r = result.plies[k].faces[f].ratios;
+      for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
         const clt::FirstPlyFailure& first = result.first_ply_failure[c];
         const bool marked = first.ratio && first.ply == static_cast<int>(k + 1) &&
                             first.face == static_cast<clt::Face>(f);
-        if (r[c]) {
-          append(out, " %13.6g%c", *r[c], marked ? '*' : ' ');
+        if (r[c].value) {
+          append(out, " %13.6g%c", *r[c].value, marked ? '*' : ' ');
         } else {
           append(out, " %13s ", "-");
         }
@@ -130,16 +127,16 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
   }
   out += '\n';
   out += "  First ply failure\n";
-  for (int c = 0; c < clt::kCriterionCount; ++c) {
+  for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
     const clt::FirstPlyFailure& first = result.first_ply_failure[c];
-    const std::string title(criterion_title(static_cast<clt::Criterion>(c)));
+    const std::string title(clt::kCriteria[c].title);
     if (!first.ratio) {
       append(out, "  %-14s never reached\n", title.c_str());
       continue;
     }
-    const PlyInput& ply = input.plies[static_cast<std::size_t>(first.ply - 1)];
+    const clt::Ply& ply = laminate.plies[static_cast<std::size_t>(first.ply - 1)];
     append(out, "  %-14s R = %-13.6g ply %d (%s, %s degrees), %s\n", title.c_str(), *first.ratio,
-           first.ply, input.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(),
+           first.ply, laminate.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(),
            std::string(face_name(first.face)).c_str());
   }
   out += '\n';
@@ -147,17 +144,18 @@ void write_case(std::string& out, const LaminateInput& input, const FileAnalysis
 
 }  // namespace
 
-std::string text_report(const LaminateInput& input, const FileAnalysis& analysis) {
+std::string text_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis) {
   const clt::LaminateStiffness& s = analysis.stiffness;
   std::string out;
-  append(out, "Laminate: %zu plies, thickness %.6g\n\n", input.plies.size(), s.thickness);
+  append(out, "Laminate: %zu plies, thickness %.6g\n\n", laminate.plies.size(), s.thickness);
   append(out, "  %4s  %-16s %10s %13s %13s %13s\n", "ply", "material", "angle", "thickness",
          "z bottom", "z top");
-  for (std::size_t k = 0; k < input.plies.size(); ++k) {
-    const PlyInput& ply = input.plies[k];
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+    const clt::Ply& ply = laminate.plies[k];
     append(out, "  %4zu  %-16s %10s %13.6g %13.6g %13.6g\n", k + 1,
-           input.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(), ply.thickness,
-           shown(s.layers[k].z_bottom, s.thickness), shown(s.layers[k].z_top, s.thickness));
+           laminate.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(), ply.thickness,
+           shown(s.plies[k].z_bottom, s.thickness), shown(s.plies[k].z_top, s.thickness));
   }
   out += "  (ply 1 is the bottom ply; z from the midplane, positive up)\n\n";
 
@@ -170,10 +168,12 @@ std::string text_report(const LaminateInput& input, const FileAnalysis& analysis
   matrix(out, "Stiffness matrix [A B; B D]", s.abd);
   matrix(out, "Compliance matrix [A B; B D]^-1", s.compliance);
 
-  if (input.load_cases.empty()) {
+  if (load_cases.empty()) {
     out += "No load cases.\n";
   }
-  for (std::size_t i = 0; i < input.load_cases.size(); ++i) write_case(out, input, analysis, i);
+  for (std::size_t i = 0; i < load_cases.size(); ++i) {
+    write_case(out, laminate, load_cases[i], analysis, i);
+  }
   return out;
 }
 

@@ -4,15 +4,17 @@
 #ifndef LAMINATE_TEXT_REPORT_H_
 #define LAMINATE_TEXT_REPORT_H_
 
+#include <span>
 #include <string>
 
-#include "laminate/file_analysis.h"
-#include "laminate/laminate_input.h"
+#include "clt/analysis.h"
+#include "clt/model.h"
 
 namespace laminate {
 
 // Plain text, LF line ends, numbers to six significant digits.
-std::string text_report(const LaminateInput& input, const FileAnalysis& analysis);
+std::string text_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis);
 
 }  // namespace laminate
 

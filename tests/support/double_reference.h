@@ -1,5 +1,5 @@
 // An independent double-precision lamination-theory analysis for tests. It shares no code and
-// no formulation with clt/double_analysis: Q-bar comes from explicit matrix products
+// no formulation with clt/lamination: Q-bar comes from explicit matrix products
 // T(-theta) Q T_eps(theta), the expansion vectors from rotating by -theta, A, B and D and
 // the hygrothermal resultants from two-point Gauss-Legendre quadrature through each ply
 // (exact for the polynomials involved), the 6 x 6 system from Gaussian elimination with

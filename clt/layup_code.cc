@@ -1,10 +1,11 @@
-#include "laminate/layup_code.h"
+#include "clt/layup_code.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
-namespace laminate {
+namespace clt {
 namespace {
 
 constexpr std::string_view kPlusMinus = "\u00b1";
@@ -122,4 +123,12 @@ std::vector<double> parse_layup_code(std::string_view code) {
   return angles;
 }
 
-}  // namespace laminate
+Laminate laminate_from_code(Material material, std::string_view code) {
+  const std::vector<double> angles = parse_layup_code(code);
+  Laminate laminate;
+  const std::size_t m = laminate.add_material(std::move(material));
+  for (double angle : angles) laminate.add_ply(m, angle);
+  return laminate;
+}
+
+}  // namespace clt

@@ -1,9 +1,10 @@
-#include "clt/double_analysis.h"
+#include "clt/lamination.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +39,32 @@ void expect_matrix_near(const std::array<std::array<double, N>, N>& actual,
   }
 }
 
+// A ply written with its own constants, as the tables below give them.
+struct Layer {
+  Lamina lamina;
+  double angle = 0;
+  double thickness = 0;
+};
+
+// The laminate of `layers`, one material per distinct set of constants.
+Laminate laminate_of(const std::vector<Layer>& layers) {
+  Laminate laminate;
+  for (const Layer& layer : layers) {
+    std::size_t m = 0;
+    while (m < laminate.materials.size() &&
+           std::memcmp(&laminate.materials[m].lamina, &layer.lamina, sizeof(Lamina)) != 0) {
+      ++m;
+    }
+    if (m == laminate.materials.size()) laminate.add_material({"m", layer.lamina, 1, {}});
+    laminate.plies.push_back({m, layer.angle, layer.thickness});
+  }
+  return laminate;
+}
+
+LaminateStiffness laminate_stiffness(const std::vector<Layer>& layers) {
+  return clt::laminate_stiffness(laminate_of(layers));
+}
+
 std::vector<Layer> stack(const Lamina& lamina, double thickness,
                          const std::vector<double>& angles) {
   std::vector<Layer> layers;
@@ -46,7 +73,7 @@ std::vector<Layer> stack(const Lamina& lamina, double thickness,
 }
 
 LoadCase loads(Vector6d resultants, double delta_t = 0, double delta_c = 0) {
-  return {resultants, delta_t, delta_c};
+  return {"", resultants, delta_t, delta_c};
 }
 
 // ---- Closed forms ----
@@ -78,7 +105,7 @@ TEST(DoubleAnalysis, IsotropicPlateMatchesPlateTheory) {
 
   const double mx = 50;
   const LoadResponse r = laminate_response(s, loads({0, 0, 0, mx, 0, 0}));
-  const auto& ply = r.layers[0].faces;
+  const auto& ply = r.plies[0].faces;
   EXPECT_DOUBLE_EQ(ply[kTop].z, h / 2);
   EXPECT_DOUBLE_EQ(ply[kBottom].z, -h / 2);
   EXPECT_NEAR(ply[kTop].stress_xy[0], 6 * mx / (h * h), 1e-12 * mx);
@@ -101,7 +128,7 @@ TEST(DoubleAnalysis, FreeHygrothermalExpansionIsStressFree) {
                   std::vector<double>{f1 * c * c + f2 * s * s, f1 * s * s + f2 * c * c,
                                       2 * c * s * (f1 - f2), 0, 0, 0},
                   1e-15, "midplane");
-  for (const FaceResponse& face : r.layers[0].faces) {
+  for (const FaceResponse& face : r.plies[0].faces) {
     expect_all_near(face.strain_12, std::vector<double>{f1, f2, 0}, 1e-15, "strain_12");
     expect_all_near(face.stress_xy, std::vector<double>{0, 0, 0}, 1e-9, "stress_xy");
     expect_all_near(face.stress_12, std::vector<double>{0, 0, 0}, 1e-9, "stress_12");
@@ -142,7 +169,7 @@ TEST_P(LargeAngle, IsAnalysedAtItsReducedAngle) {
   const LoadCase load = loads({100, -20, 15, 1, 2, -0.5}, -50);
   const auto response = [&](double angle) {
     const LaminateStiffness s = laminate_stiffness(stack(ply, 0.125, {30, angle}));
-    return std::pair(s.abd, laminate_response(s, load).layers[1].faces[kTop].stress_12);
+    return std::pair(s.abd, laminate_response(s, load).plies[1].faces[kTop].stress_12);
   };
   const auto [abd, stress] = response(GetParam().angle);
   const auto [expected_abd, expected_stress] = response(GetParam().reduced);
@@ -174,11 +201,11 @@ TEST(DoubleAnalysis, SharedPlyMatricesEqualTheirOwn) {
   for (std::size_t k = 0; k < layers.size(); ++k) {
     const double theta = layers[k].angle * M_PI / 180;
     const bool quarter = std::fmod(layers[k].angle, 90) == 0;
-    EXPECT_EQ(s.layers[k].c, quarter ? std::round(std::cos(theta)) + 0.0 : std::cos(theta)) << k;
-    EXPECT_EQ(s.layers[k].s, quarter ? std::round(std::sin(theta)) + 0.0 : std::sin(theta)) << k;
+    EXPECT_EQ(s.plies[k].c, quarter ? std::round(std::cos(theta)) + 0.0 : std::cos(theta)) << k;
+    EXPECT_EQ(s.plies[k].s, quarter ? std::round(std::sin(theta)) + 0.0 : std::sin(theta)) << k;
     const Matrix3d q = reduced_stiffness(layers[k].lamina);
-    EXPECT_EQ(s.layers[k].q, q) << "ply " << k + 1;
-    EXPECT_EQ(s.layers[k].q_bar, transformed_stiffness(q, layers[k].angle)) << "ply " << k + 1;
+    EXPECT_EQ(s.plies[k].q, q) << "ply " << k + 1;
+    EXPECT_EQ(s.plies[k].q_bar, transformed_stiffness(q, layers[k].angle)) << "ply " << k + 1;
   }
 }
 
@@ -217,7 +244,7 @@ TEST(PublishedLaminates, AerospatialeC6TwentyPlyMembrane) {
        {Expected{0, {294.2, 0.6, 50.3}}, Expected{45, {801.7, -11.4, -13.6}},
         Expected{-45, {-591.7, 21.4, 13.6}}, Expected{90, {-84.2, 9.5, -50.3}}}) {
     const auto k = std::find(angles.begin(), angles.end(), e.angle) - angles.begin();
-    for (const FaceResponse& face : r.layers[k].faces) {
+    for (const FaceResponse& face : r.plies[k].faces) {
       expect_all_near(face.stress_12, e.sigma, 0.06, "ply at " + std::to_string(e.angle));
     }
   }
@@ -246,11 +273,11 @@ TEST(PublishedLaminates, BerthelotUnsymmetricUnequalPlies) {
   const Vector3d top_12[4] = {{289, 71, 35}, {112, 97, 8}, {193, 76, 19}, {318, 50, 1.4}};
   for (int k = 0; k < 4; ++k) {
     const std::string ply = "ply " + std::to_string(k + 1);
-    expect_all_near(r.layers[k].faces[kBottom].stress_12, bottom_12[k], 1.0, ply + " bottom");
-    expect_all_near(r.layers[k].faces[kTop].stress_12, top_12[k], 1.0, ply + " top");
+    expect_all_near(r.plies[k].faces[kBottom].stress_12, bottom_12[k], 1.0, ply + " bottom");
+    expect_all_near(r.plies[k].faces[kTop].stress_12, top_12[k], 1.0, ply + " top");
   }
-  expect_all_near(r.layers[0].faces[kBottom].stress_xy, Vector3d{246, 114, 91}, 1.0, "xy 1");
-  expect_all_near(r.layers[3].faces[kTop].stress_xy, Vector3d{250, 118, 116}, 1.0, "xy 4");
+  expect_all_near(r.plies[0].faces[kBottom].stress_xy, Vector3d{246, 114, 91}, 1.0, "xy 1");
+  expect_all_near(r.plies[3].faces[kTop].stress_xy, Vector3d{250, 118, 116}, 1.0, "xy 4");
 }
 
 TEST(PublishedLaminates, AerospatialeV93CuringStresses) {
@@ -271,7 +298,7 @@ TEST(PublishedLaminates, AerospatialeV93CuringStresses) {
   EXPECT_NEAR(r.hygrothermal[0] / dt, 0.062399, 5e-7);
   expect_all_near(r.midplane, std::vector<double>{-138.5e-6, -138.5e-6, 0, 0, 0, 0}, 0.15e-6,
                   "midplane");
-  for (const LayerResponse& ply : r.layers) {
+  for (const PlyResponse& ply : r.plies) {
     for (const FaceResponse& face : ply.faces) {
       expect_all_near(face.stress_12, Vector3d{-28.8, 28.8, 0}, 0.05, "curing stress");
     }
@@ -302,8 +329,8 @@ TEST(PublishedLaminates, CapUnsymmetricAnglePlyFaces) {
                               {8073.6, -496.6, 907.9}};
   for (int k = 0; k < 4; ++k) {
     const std::string ply = "ply " + std::to_string(k + 1);
-    expect_all_near(r.layers[k].faces[kBottom].stress_xy, bottom_xy[k], 0.06, ply + " bottom");
-    expect_all_near(r.layers[k].faces[kTop].stress_12, top_12[k], 0.06, ply + " top");
+    expect_all_near(r.plies[k].faces[kBottom].stress_xy, bottom_xy[k], 0.06, ply + " bottom");
+    expect_all_near(r.plies[k].faces[kTop].stress_12, top_12[k], 0.06, ply + " top");
   }
 }
 
@@ -383,7 +410,7 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
   }
   Vector6d n;
   for (double& x : n) x = 200 * unit(rng) - 100;
-  const LoadCase load{n, -150 * unit(rng), 0.01 * unit(rng)};
+  const LoadCase load{"", n, -150 * unit(rng), 0.01 * unit(rng)};
 
   const LaminateStiffness s = laminate_stiffness(layers);
   const LoadResponse r = laminate_response(s, load);
@@ -405,10 +432,10 @@ TEST_P(AgainstReference, EveryNumberAgrees) {
       "constants");
   expect_array_close(r.hygrothermal, ref.hygrothermal, "hygrothermal");
   expect_array_close(r.midplane, ref.midplane, "midplane");
-  ASSERT_EQ(r.layers.size(), ref.faces.size());
+  ASSERT_EQ(r.plies.size(), ref.faces.size());
   for (std::size_t k = 0; k < ref.faces.size(); ++k) {
     for (int f = 0; f < kFaceCount; ++f) {
-      const FaceResponse& a = r.layers[k].faces[f];
+      const FaceResponse& a = r.plies[k].faces[f];
       const double_reference::FaceState& b = ref.faces[k][f];
       const std::string where = "ply " + std::to_string(k + 1) + " face " + std::to_string(f);
       EXPECT_NEAR(a.z, b.z, 1e-12 * ref.thickness) << where;

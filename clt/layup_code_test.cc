@@ -1,11 +1,11 @@
-#include "laminate/layup_code.h"
+#include "clt/layup_code.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace laminate {
+namespace clt {
 namespace {
 
 struct LayupCase {
@@ -68,4 +68,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace laminate
+}  // namespace clt

@@ -1,12 +1,11 @@
-#include "laminate/laminate_input.h"
+#include "clt_file/laminate_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "laminate/file_analysis.h"
 
-namespace laminate {
+namespace clt {
 namespace {
 
 // Line 1-6: a complete material.
@@ -19,7 +18,7 @@ constexpr const char* kMaterial =
     "t = 0.125\n";
 constexpr const char* kLaminate = "[laminate]\nmaterial = \"cfrp\"\nlayup = \"[0/90]s\"\n";
 
-TEST(LaminateInput, ReadsEveryPart) {
+TEST(LaminateFile, ReadsEveryPart) {
   const std::string text = std::string(kMaterial) +
                            "alpha1 = -0.3e-6\nalpha2 = 28e-6\nbeta2 = 4e-3\n"
                            "Xt = 1500\nXc = 1200\nYt = 50\nYc = 250\nS = 70\n"
@@ -31,9 +30,9 @@ TEST(LaminateInput, ReadsEveryPart) {
                            "]\n"
                            "[[loads]]\nN = [1, 2, 3]\ndelta_T = -160\n"
                            "[[loads]]\nname = \"bending\"\nM = [4, 5.5, 6]\ndelta_C = 0.01\n";
-  const LaminateInput in = read_laminate_input(text, "f.toml");
-  ASSERT_EQ(in.materials.size(), 2u);
-  const Material& cfrp = in.materials[0];
+  const LaminateFile in = read_laminate_file(text, "f.toml");
+  ASSERT_EQ(in.laminate.materials.size(), 2u);
+  const Material& cfrp = in.laminate.materials[0];
   EXPECT_EQ(cfrp.name, "cfrp");
   EXPECT_EQ(cfrp.lamina.e1, 140e3);
   EXPECT_EQ(cfrp.lamina.alpha2, 28e-6);
@@ -41,30 +40,30 @@ TEST(LaminateInput, ReadsEveryPart) {
   EXPECT_EQ(cfrp.lamina.beta2, 4e-3);
   ASSERT_TRUE(cfrp.strengths);
   EXPECT_EQ(cfrp.strengths->yc, 250);
-  EXPECT_FALSE(in.materials[1].strengths);
-  ASSERT_EQ(in.plies.size(), 2u);
-  EXPECT_EQ(in.plies[0].material, 0u);
-  EXPECT_EQ(in.plies[0].thickness, 0.125);  // the material's
-  EXPECT_EQ(in.plies[1].material, 1u);      // the laminate's material by default
-  EXPECT_EQ(in.plies[1].angle, -30.5);
-  EXPECT_EQ(in.plies[1].thickness, 0.5);
-  EXPECT_FALSE(in.has_strengths());
+  EXPECT_FALSE(in.laminate.materials[1].strengths);
+  ASSERT_EQ(in.laminate.plies.size(), 2u);
+  EXPECT_EQ(in.laminate.plies[0].material, 0u);
+  EXPECT_EQ(in.laminate.plies[0].thickness, 0.125);  // the material's
+  EXPECT_EQ(in.laminate.plies[1].material, 1u);      // the laminate's material by default
+  EXPECT_EQ(in.laminate.plies[1].angle, -30.5);
+  EXPECT_EQ(in.laminate.plies[1].thickness, 0.5);
+  EXPECT_FALSE(in.laminate.has_strengths());
   ASSERT_EQ(in.load_cases.size(), 2u);
   EXPECT_EQ(in.load_cases[0].name, "case 1");
-  EXPECT_EQ(in.load_cases[0].load.resultants, (clt::Vector6d{1, 2, 3, 0, 0, 0}));
-  EXPECT_EQ(in.load_cases[0].load.delta_t, -160);
+  EXPECT_EQ(in.load_cases[0].resultants, (Vector6d{1, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(in.load_cases[0].delta_t, -160);
   EXPECT_EQ(in.load_cases[1].name, "bending");
-  EXPECT_EQ(in.load_cases[1].load.resultants, (clt::Vector6d{0, 0, 0, 4, 5.5, 6}));
-  EXPECT_EQ(in.load_cases[1].load.delta_c, 0.01);
+  EXPECT_EQ(in.load_cases[1].resultants, (Vector6d{0, 0, 0, 4, 5.5, 6}));
+  EXPECT_EQ(in.load_cases[1].delta_c, 0.01);
 }
 
-TEST(LaminateInput, OneLoadsTableOrNone) {
+TEST(LaminateFile, OneLoadsTableOrNone) {
   const std::string base = std::string(kMaterial) + kLaminate;
-  const LaminateInput one = read_laminate_input(base + "[loads]\nN = [1, 0, 0]\n", "f");
+  const LaminateFile one = read_laminate_file(base + "[loads]\nN = [1, 0, 0]\n", "f");
   ASSERT_EQ(one.load_cases.size(), 1u);
   EXPECT_EQ(one.load_cases[0].name, "case 1");
-  EXPECT_TRUE(read_laminate_input(base, "f").load_cases.empty());
-  EXPECT_EQ(read_laminate_input(base, "f").plies.size(), 4u);
+  EXPECT_TRUE(read_laminate_file(base, "f").load_cases.empty());
+  EXPECT_EQ(read_laminate_file(base, "f").laminate.plies.size(), 4u);
 }
 
 struct RefusalCase {
@@ -79,8 +78,7 @@ class Refused : public testing::TestWithParam<RefusalCase> {};
 TEST_P(Refused, AtItsPlace) {
   const RefusalCase& c = GetParam();
   try {
-    const LaminateInput in = read_laminate_input(c.text, "f.toml");
-    analyse_input(in);
+    analyse_file(read_laminate_file(c.text, "f.toml"));
     FAIL() << "accepted";
   } catch (const FileError& e) {
     EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
@@ -94,7 +92,7 @@ std::string with(const std::string& material_lines, const std::string& rest = kL
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LaminateInput, Refused,
+    LaminateFile, Refused,
     testing::Values(
         RefusalCase{"UnreadableToml", with("E3 = = 1\n"), 7, 6, "not valid TOML"},
         RefusalCase{"UnknownTopLevelKey", with("", std::string(kLaminate) + "[load]\n"), 10, 2,
@@ -155,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace laminate
+}  // namespace clt

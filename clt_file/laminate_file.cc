@@ -1,4 +1,4 @@
-#include "laminate/laminate_input.h"
+#include "clt_file/laminate_file.h"
 
 #include <toml++/toml.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "laminate/layup_code.h"
+#include "clt/layup_code.h"
 
-namespace laminate {
+namespace clt {
 namespace {
 
 SourcePosition position_of(const toml::source_region& source) {
@@ -85,7 +85,7 @@ Material read_material(const std::string& name, const toml::table& t) {
              context);
   Material m;
   m.name = name;
-  clt::Lamina& l = m.lamina;
+  Lamina& l = m.lamina;
   l.e1 = required_number(t, "E1", context);
   l.e2 = required_number(t, "E2", context);
   l.nu12 = required_number(t, "nu12", context);
@@ -113,7 +113,7 @@ Material read_material(const std::string& name, const toml::table& t) {
     }
   }
   if (given == 5) {
-    m.strengths = clt::Strengths{values[0], values[1], values[2], values[3], values[4]};
+    m.strengths = Strengths{values[0], values[1], values[2], values[3], values[4]};
   } else if (given > 0) {
     std::string missing;
     for (std::string_view key : kStrengthKeys) {
@@ -136,9 +136,10 @@ std::size_t material_index(const std::vector<Material>& materials, const toml::n
   throw FileError(what + " names the unknown material " + quoted(name), position_of(node));
 }
 
-void read_laminate(const toml::table& t, LaminateInput& input) {
+void read_laminate(const toml::table& t, LaminateFile& file) {
   check_keys(t, {"material", "layup", "plies"}, "[laminate]");
-  input.laminate_at = position_of(t);
+  file.laminate_at = position_of(t);
+  Laminate& input = file.laminate;
   const toml::node* material = find(t, "material");
   const toml::node* layup = find(t, "layup");
   const toml::node* plies = find(t, "plies");
@@ -173,7 +174,7 @@ void read_laminate(const toml::table& t, LaminateInput& input) {
     const std::string context = "ply " + std::to_string(k + 1);
     const toml::table& p = table(*list->get(k), context);
     check_keys(p, {"material", "angle", "t"}, context);
-    PlyInput ply;
+    Ply ply;
     if (const toml::node* m = find(p, "material")) {
       ply.material = material_index(input.materials, *m, context + " material");
     } else if (default_material) {
@@ -189,45 +190,38 @@ void read_laminate(const toml::table& t, LaminateInput& input) {
   }
 }
 
-clt::Vector3d three_numbers(const toml::node& node, const std::string& what) {
+Vector3d three_numbers(const toml::node& node, const std::string& what) {
   const toml::array* a = node.as_array();
   if (!a || a->size() != 3) {
     throw FileError(what + " must be an array of exactly three numbers", position_of(node));
   }
-  clt::Vector3d v;
+  Vector3d v;
   for (std::size_t i = 0; i < 3; ++i) v[i] = number(*a->get(i), what);
   return v;
 }
 
-LoadInput read_load_case(const toml::table& t, std::size_t number_of_case,
-                         const std::string& context) {
+LoadCase read_load_case(const toml::table& t, std::size_t number_of_case,
+                        const std::string& context) {
   check_keys(t, {"name", "N", "M", "delta_T", "delta_C"}, context);
-  LoadInput c;
-  c.where = position_of(t);
+  LoadCase c;
   c.name = "case " + std::to_string(number_of_case);
   if (const toml::node* name = find(t, "name")) c.name = string(*name, context + " name");
   if (const toml::node* n = find(t, "N")) {
-    const clt::Vector3d v = three_numbers(*n, context + " N");
-    std::copy(v.begin(), v.end(), c.load.resultants.begin());
+    const Vector3d v = three_numbers(*n, context + " N");
+    std::copy(v.begin(), v.end(), c.resultants.begin());
   }
   if (const toml::node* m = find(t, "M")) {
-    const clt::Vector3d v = three_numbers(*m, context + " M");
-    std::copy(v.begin(), v.end(), c.load.resultants.begin() + 3);
+    const Vector3d v = three_numbers(*m, context + " M");
+    std::copy(v.begin(), v.end(), c.resultants.begin() + 3);
   }
-  c.load.delta_t = optional_number(t, "delta_T", context, 0);
-  c.load.delta_c = optional_number(t, "delta_C", context, 0);
+  c.delta_t = optional_number(t, "delta_T", context, 0);
+  c.delta_c = optional_number(t, "delta_C", context, 0);
   return c;
 }
 
 }  // namespace
 
-bool LaminateInput::has_strengths() const {
-  return std::all_of(plies.begin(), plies.end(), [&](const PlyInput& p) {
-    return materials[p.material].strengths.has_value();
-  });
-}
-
-LaminateInput read_laminate_input(std::string_view text, std::string_view source_name) {
+LaminateFile read_laminate_file(std::string_view text, std::string_view source_name) {
   toml::table root;
   try {
     root = toml::parse(text, source_name);
@@ -235,10 +229,10 @@ LaminateInput read_laminate_input(std::string_view text, std::string_view source
     throw FileError("not valid TOML: " + std::string(e.description()), position_of(e.source()));
   }
   check_keys(root, {"materials", "laminate", "loads"}, "the file");
-  LaminateInput input;
+  LaminateFile input;
   if (const toml::node* materials = find(root, "materials")) {
     for (const auto& [name, value] : table(*materials, "materials")) {
-      input.materials.push_back(
+      input.laminate.materials.push_back(
           read_material(std::string(name.str()), table(value, "material " + quoted(name.str()))));
     }
   }
@@ -248,10 +242,13 @@ LaminateInput read_laminate_input(std::string_view text, std::string_view source
   if (const toml::node* loads = find(root, "loads")) {
     if (const toml::table* one = loads->as_table()) {
       input.load_cases.push_back(read_load_case(*one, 1, "[loads]"));
+      input.load_case_at.push_back(position_of(*one));
     } else if (const toml::array* cases = loads->as_array()) {
       for (std::size_t i = 0; i < cases->size(); ++i) {
         const std::string context = "load case " + std::to_string(i + 1);
-        input.load_cases.push_back(read_load_case(table(*cases->get(i), context), i + 1, context));
+        const toml::table& t = table(*cases->get(i), context);
+        input.load_cases.push_back(read_load_case(t, i + 1, context));
+        input.load_case_at.push_back(position_of(t));
       }
     } else {
       throw FileError("loads must be a table or an array of tables", position_of(*loads));
@@ -260,4 +257,14 @@ LaminateInput read_laminate_input(std::string_view text, std::string_view source
   return input;
 }
 
-}  // namespace laminate
+Analysis analyse_file(const LaminateFile& file) {
+  try {
+    return analyse(file.laminate, file.load_cases);
+  } catch (const AnalysisError& e) {
+    throw FileError(e.what(), e.load_case() == AnalysisError::kNoCase
+                                  ? file.laminate_at
+                                  : file.load_case_at.at(e.load_case()));
+  }
+}
+
+}  // namespace clt

@@ -1,20 +1,23 @@
 // Stacking-sequence codes: "[0/±45/90_2]s".
-#ifndef LAMINATE_LAYUP_CODE_H_
-#define LAMINATE_LAYUP_CODE_H_
+#ifndef CLT_LAYUP_CODE_H_
+#define CLT_LAYUP_CODE_H_
 
-#include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace laminate {
+#include "clt/analysis_error.h"
+#include "clt/model.h"
 
-// A code that does not follow the grammar; `offset` is the byte of `code` where reading
-// stopped.
-class LayupCodeError : public std::runtime_error {
+namespace clt {
+
+// A code that does not follow the grammar (kind kInvalidLayupCode); `offset` is the byte of
+// the code where reading stopped.
+class LayupCodeError : public AnalysisError {
  public:
   LayupCodeError(const std::string& what, std::size_t offset)
-      : std::runtime_error(what), offset_(offset) {}
+      : AnalysisError(Kind::kInvalidLayupCode, what), offset_(offset) {}
   std::size_t offset() const { return offset_; }
 
  private:
@@ -29,6 +32,10 @@ class LayupCodeError : public std::runtime_error {
 // image of the whole sequence. Throws LayupCodeError.
 std::vector<double> parse_layup_code(std::string_view code);
 
-}  // namespace laminate
+// A laminate of one material stacked as `code` says, each ply of the material's thickness.
+// Throws LayupCodeError.
+Laminate laminate_from_code(Material material, std::string_view code);
 
-#endif  // LAMINATE_LAYUP_CODE_H_
+}  // namespace clt
+
+#endif  // CLT_LAYUP_CODE_H_

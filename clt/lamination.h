@@ -1,7 +1,8 @@
-// The laminate analysis in double precision, for programs that report to engineers: exact
-// pi, any number of plies, hygrothermal loads (temperature and moisture), the strains and
-// stresses at the bottom, middle and top of every ply in laminate and material axes, and the
-// laminate's engineering constants.
+// The steps of the laminate analysis, in double precision with exact pi and any number of
+// plies: ply stiffness, the laminate stiffness [A B; B D] and its inverse, the engineering
+// constants, and the response to one load case (hygrothermal loads included) at the bottom,
+// middle and top of every ply in laminate and material axes. clt::analyse (clt/analysis.h)
+// runs them for a laminate and its load cases; these are for callers that need one step.
 //
 // Conventions. Ply 1 is the bottom ply; z is measured from the midplane, positive up, with
 // z_0 = -h/2 and z_k = z_(k-1) + t_k. The ply angle theta turns counter-clockwise from the
@@ -11,52 +12,17 @@
 // and strains by the same matrix with the shear column halved and the shear row doubled.
 //
 // All matrices are row-major: m[i][j] is row i + 1, column j + 1.
-#ifndef CLT_DOUBLE_ANALYSIS_H_
-#define CLT_DOUBLE_ANALYSIS_H_
+#ifndef CLT_LAMINATION_H_
+#define CLT_LAMINATION_H_
 
 #include <array>
-#include <span>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "clt/analysis_error.h"
+#include "clt/failure_criteria.h"
+#include "clt/model.h"
+
 namespace clt {
-
-using Vector3d = std::array<double, 3>;
-using Vector6d = std::array<double, 6>;
-using Matrix3d = std::array<Vector3d, 3>;
-using Matrix6d = std::array<Vector6d, 6>;
-
-// Why an analysis cannot be carried out or its results cannot be used.
-class AnalysisError : public std::runtime_error {
- public:
-  enum class Kind {
-    kNoPlies,           // an empty stacking sequence
-    kInvalidPly,        // a modulus or thickness not positive, or an indefinite ply stiffness
-    kSingularLaminate,  // [A B; B D] not positive definite to working precision
-    kNotFinite,         // a stiffness, load or result that is infinite or not a number
-  };
-  AnalysisError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
-  Kind kind() const { return kind_; }
-
- private:
-  Kind kind_;
-};
-
-// One orthotropic ply material in its material axes (1 along the fibre). Moduli in a
-// consistent stress unit; alpha per degree, beta per unit moisture concentration.
-struct Lamina {
-  double e1 = 0, e2 = 0, nu12 = 0, g12 = 0;
-  double alpha1 = 0, alpha2 = 0;
-  double beta1 = 0, beta2 = 0;
-};
-
-// One ply of a stacking sequence.
-struct Layer {
-  Lamina lamina;
-  double angle = 0;      // degrees
-  double thickness = 0;  // t_k > 0
-};
 
 // Membrane and flexural constants from the compliance C = [A B; B D]^-1, with a its upper
 // left and d its lower right 3 x 3 block: Ex = 1/(h a11), Ey = 1/(h a22), Gxy = 1/(h a33),
@@ -66,7 +32,7 @@ struct LaminateConstants {
 };
 
 // What the analysis keeps of ply k for the stress recovery.
-struct LayerStiffness {
+struct PlyStiffness {
   Matrix3d q{};          // reduced stiffness in material axes
   Matrix3d q_bar{};      // reduced stiffness in laminate axes
   Vector3d alpha_bar{};  // (a1 c^2 + a2 s^2, a1 s^2 + a2 c^2, 2cs (a1 - a2))
@@ -78,18 +44,10 @@ struct LayerStiffness {
 // The load-independent part of an analysis.
 struct LaminateStiffness {
   double thickness = 0;
-  std::vector<LayerStiffness> layers;  // bottom ply first
+  std::vector<PlyStiffness> plies;  // bottom ply first
   Matrix6d abd{};                      // [A B; B D]
   Matrix6d compliance{};               // its inverse
   LaminateConstants constants;
-};
-
-// Force and moment resultants (Nx, Ny, Nxy, Mx, My, Mxy) and the uniform temperature and
-// moisture differences of one load case.
-struct LoadCase {
-  Vector6d resultants{};
-  double delta_t = 0;
-  double delta_c = 0;
 };
 
 // Strains and stresses at one height z of a ply. Strains are totals, eps0 + z kappa;
@@ -100,19 +58,20 @@ struct FaceResponse {
   Vector3d strain_12{};  // eps_1, eps_2, gamma_12
   Vector3d stress_xy{};  // sigma_x, sigma_y, tau_xy
   Vector3d stress_12{};  // sigma_1, sigma_2, tau_12
+  StrengthRatios ratios{};  // filled by clt::analyse when the plies' materials have strengths
 };
 
 enum Face { kBottom = 0, kMiddle = 1, kTop = 2 };
 constexpr int kFaceCount = 3;
 
-struct LayerResponse {
+struct PlyResponse {
   std::array<FaceResponse, kFaceCount> faces;  // indexed by Face
 };
 
 struct LoadResponse {
   Vector6d hygrothermal{};            // N_H, M_H
   Vector6d midplane{};                // eps0 (engineering shear) and kappa
-  std::vector<LayerResponse> layers;  // bottom ply first
+  std::vector<PlyResponse> plies;     // bottom ply first
 };
 
 // The reduced stiffness Q of a lamina in its material axes. Throws AnalysisError
@@ -124,15 +83,16 @@ Matrix3d reduced_stiffness(const Lamina& lamina);
 Matrix3d lamina_compliance(const Lamina& lamina);
 
 // Q-bar = T^-1 Q T^-T by the textbook closed form in powers of c = cos(theta) and
-// s = sin(theta). Multiples of 90 degrees take exact c and s.
+// s = sin(theta). The angle is taken modulo 360; multiples of 90 degrees take exact c and s.
 Matrix3d transformed_stiffness(const Matrix3d& q, double angle_degrees);
 
-// Assembles A, B and D of `layers` (stacked bottom to top), inverts [A B; B D] by a
-// Cholesky factorisation, and derives the engineering constants; overwrites `out` (its
-// storage is reused). Throws AnalysisError: kNoPlies, kInvalidPly (also for a thickness that
-// is not finite and positive, or an angle that is not finite), kSingularLaminate, kNotFinite.
-void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out);
-LaminateStiffness laminate_stiffness(std::span<const Layer> layers);
+// Assembles A, B and D of the plies of `laminate` (stacked bottom to top), inverts
+// [A B; B D] by a Cholesky factorisation, and derives the engineering constants; overwrites
+// `out` (its storage is reused). Throws AnalysisError: kNoPlies, kInvalidPly (also for a
+// thickness that is not finite and positive, an angle that is not finite, or a ply whose
+// material index is out of range), kSingularLaminate, kNotFinite.
+void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out);
+LaminateStiffness laminate_stiffness(const Laminate& laminate);
 
 // The hygrothermal resultants, the midplane response [eps0; kappa] = C ([N; M] + [N_H; M_H])
 // and every ply's three faces for `load`, from the plies kept in `stiffness`. Overwrites `out` (its
@@ -147,4 +107,4 @@ Vector3d strain_to_material(double c, double s, const Vector3d& v);
 
 }  // namespace clt
 
-#endif  // CLT_DOUBLE_ANALYSIS_H_
+#endif  // CLT_LAMINATION_H_

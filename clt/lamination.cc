@@ -1,4 +1,4 @@
-#include "clt/double_analysis.h"
+#include "clt/lamination.h"
 
 #include <cmath>
 #include <numbers>
@@ -193,44 +193,50 @@ Vector3d strain_to_material(double c, double s, const Vector3d& v) {
           2 * cs * (v[1] - v[0]) + (c2 - s2) * v[2]};
 }
 
-void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
-  if (layers.empty()) {
+void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out) {
+  const std::vector<Ply>& plies = laminate.plies;
+  if (plies.empty()) {
     throw AnalysisError(AnalysisError::Kind::kNoPlies, "the laminate has no plies");
   }
   double h = 0;
-  for (const Layer& layer : layers) {
-    if (!(layer.thickness > 0) || !std::isfinite(layer.thickness)) {
+  for (const Ply& ply : plies) {
+    if (ply.material >= laminate.materials.size()) {
+      throw AnalysisError(AnalysisError::Kind::kInvalidPly, "a ply names no material");
+    }
+    if (!(ply.thickness > 0) || !std::isfinite(ply.thickness)) {
       throw AnalysisError(AnalysisError::Kind::kInvalidPly,
                           "a ply thickness is not a positive finite number");
     }
-    if (!std::isfinite(layer.angle)) {
+    if (!std::isfinite(ply.angle)) {
       throw AnalysisError(AnalysisError::Kind::kInvalidPly, "a ply angle is not finite");
     }
-    h += layer.thickness;
+    h += ply.thickness;
   }
   if (!std::isfinite(h)) throw_not_finite("the laminate thickness");
   out.thickness = h;
-  out.layers.resize(layers.size());
+  out.plies.resize(plies.size());
   Matrix6d& abd = out.abd;
   abd = {};
   double z = -h / 2;
-  for (std::size_t k = 0; k < layers.size(); ++k) {
-    const Layer& layer = layers[k];
-    LayerStiffness& ls = out.layers[k];
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    const Ply& ply = plies[k];
+    const Lamina& m = laminate.materials[ply.material].lamina;
+    PlyStiffness& ls = out.plies[k];
     // Neighbouring plies of one material (the usual stacking) share Q, and a ply at the
     // same angle as the one below, or at its opposite (the +-theta pairs), shares its
     // direction cosines: cos is even and sin odd, so -theta gives (c, -s) exactly, and
     // Q-bar then differs only in the sign of its 16 and 26 terms (odd in s).
-    const LayerStiffness* below = k > 0 ? &out.layers[k - 1] : nullptr;
-    const bool same_material = below && same_lamina(layer.lamina, layers[k - 1].lamina);
-    const bool same_angle = below && layer.angle == layers[k - 1].angle;
-    const bool opposite_angle = below && !same_angle && layer.angle == -layers[k - 1].angle;
-    ls.q = same_material ? below->q : reduced_stiffness(layer.lamina);
+    const PlyStiffness* below = k > 0 ? &out.plies[k - 1] : nullptr;
+    const bool same_material =
+        below && same_lamina(m, laminate.materials[plies[k - 1].material].lamina);
+    const bool same_angle = below && ply.angle == plies[k - 1].angle;
+    const bool opposite_angle = below && !same_angle && ply.angle == -plies[k - 1].angle;
+    ls.q = same_material ? below->q : reduced_stiffness(m);
     if (same_angle || opposite_angle) {
       ls.c = below->c;
       ls.s = same_angle ? below->s : -below->s;
     } else {
-      direction_cosines(layer.angle, ls.c, ls.s);
+      direction_cosines(ply.angle, ls.c, ls.s);
     }
     if (same_material && (same_angle || opposite_angle)) {
       ls.q_bar = below->q_bar;
@@ -240,7 +246,6 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
     } else {
       ls.q_bar = rotated_stiffness(ls.q, ls.c, ls.s);
     }
-    const Lamina& m = layer.lamina;
     ls.alpha_bar = m.alpha1 == 0 && m.alpha2 == 0
                        ? Vector3d{}
                        : expansion_to_laminate(ls.c, ls.s, m.alpha1, m.alpha2);
@@ -248,7 +253,7 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
                       ? Vector3d{}
                       : expansion_to_laminate(ls.c, ls.s, m.beta1, m.beta2);
     ls.z_bottom = z;
-    z += layer.thickness;
+    z += ply.thickness;
     ls.z_top = z;
     const double zb = ls.z_bottom, zt = ls.z_top;
     const double dz = zt - zb;
@@ -297,9 +302,9 @@ void laminate_stiffness(std::span<const Layer> layers, LaminateStiffness& out) {
   }
 }
 
-LaminateStiffness laminate_stiffness(std::span<const Layer> layers) {
+LaminateStiffness laminate_stiffness(const Laminate& laminate) {
   LaminateStiffness out;
-  laminate_stiffness(layers, out);
+  laminate_stiffness(laminate, out);
   return out;
 }
 
@@ -311,15 +316,15 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
   if (!std::isfinite(load.delta_t) || !std::isfinite(load.delta_c)) {
     throw_not_finite("a temperature or moisture difference");
   }
-  const std::size_t n = stiffness.layers.size();
-  out.layers.resize(n);
+  const std::size_t n = stiffness.plies.size();
+  out.plies.resize(n);
   // Free expansion per ply in laminate axes, and the hygrothermal resultants it gives.
   Vector6d& nh = out.hygrothermal;
   nh = {};
   const bool hygrothermal = load.delta_t != 0 || load.delta_c != 0;
   if (hygrothermal) {
     for (std::size_t k = 0; k < n; ++k) {
-      const LayerStiffness& ls = stiffness.layers[k];
+      const PlyStiffness& ls = stiffness.plies[k];
       Vector3d free;
 #pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
@@ -356,7 +361,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
   const Vector3d kappa{mid[3], mid[4], mid[5]};
   double marker = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const LayerStiffness& ls = stiffness.layers[k];
+    const PlyStiffness& ls = stiffness.plies[k];
     Vector3d mechanical0 = eps0;
     if (hygrothermal) {
 #pragma GCC unroll 6
@@ -376,7 +381,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     const double zs[kFaceCount] = {ls.z_bottom, (ls.z_bottom + ls.z_top) / 2, ls.z_top};
 #pragma GCC unroll 6
     for (int f = 0; f < kFaceCount; ++f) {
-      FaceResponse& face = out.layers[k].faces[f];
+      FaceResponse& face = out.plies[k].faces[f];
       const double z = zs[f];
       face.z = z;
 #pragma GCC unroll 6

@@ -1,0 +1,62 @@
+// The analysis of a laminate under its load cases, in one call:
+//
+//   clt::Laminate laminate = clt::laminate_from_code(material, "[0/±45/90]s");
+//   clt::Analysis a = clt::analyse(laminate, {clt::LoadCase{"Nx", {100, 0, 0, 0, 0, 0}}});
+//   a.cases[0].first_ply_failure[*clt::criterion_index("tsai_wu")].ratio
+//
+// The stiffness, compliance and engineering constants are formed once; then per load case
+// the hygrothermal resultants, the midplane response and, at the bottom, middle and top of
+// every ply, the strains and stresses in laminate and material axes with (when every ply's
+// material has strengths) the strength ratio of every criterion of kCriteria and, per
+// criterion, the first point to fail. Conventions are those of clt/lamination.h.
+#ifndef CLT_ANALYSIS_H_
+#define CLT_ANALYSIS_H_
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "clt/analysis_error.h"
+#include "clt/failure_criteria.h"
+#include "clt/lamination.h"
+#include "clt/model.h"
+
+namespace clt {
+
+// The first point to fail under one criterion: the smallest ratio over every ply's three
+// faces; among points within a relative 1e-9 of it, the lowest ply, then bottom before middle
+// before top.
+struct FirstPlyFailure {
+  std::optional<double> ratio;  // none when no point has a ratio
+  int ply = 0;                  // 1 = bottom; 0 with no ratio
+  Face face = kBottom;
+  FailureMode mode = FailureMode::kNone;
+};
+
+// One load case's response (its plies' faces carry their strength ratios) and its first
+// points to fail.
+struct CaseResult : LoadResponse {
+  // Indexed like kCriteria; with_strengths only.
+  std::array<FirstPlyFailure, kCriterionCount> first_ply_failure{};
+};
+
+struct Analysis {
+  LaminateStiffness stiffness;  // thickness, [A B; B D], compliance, constants, ply matrices
+  bool with_strengths = false;  // every ply's material has strengths: ratios were computed
+  std::vector<CaseResult> cases;  // as the load cases given
+};
+
+// Analyses `laminate` under each of `load_cases`. Throws AnalysisError: for the laminate
+// (load_case() == kNoCase) kNoPlies, kInvalidPly, kSingularLaminate, kNotFinite; for a load
+// case (load_case() its index) kNotFinite when a load, a response or a strength ratio is not
+// finite.
+Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases);
+
+// The first point to fail under criterion `criterion` (an index into kCriteria) among the
+// faces of `plies`, whose ratios are filled.
+FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion);
+
+}  // namespace clt
+
+#endif  // CLT_ANALYSIS_H_

@@ -1,0 +1,55 @@
+// A laminate file (TOML): its materials, its plies bottom first and its load cases, read
+// into the core's model and checked against the rules of the laminate program's manual
+// page, with the place in the file of everything refused.
+#ifndef CLT_FILE_LAMINATE_FILE_H_
+#define CLT_FILE_LAMINATE_FILE_H_
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clt/analysis.h"
+#include "clt/model.h"
+
+namespace clt {
+
+// A place in the file, 1-based; line 0 when there is none to give.
+struct SourcePosition {
+  unsigned line = 0, column = 0;
+};
+
+// Something wrong with the file, at `where`.
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& what, SourcePosition where)
+      : std::runtime_error(what), where_(where) {}
+  SourcePosition where() const { return where_; }
+
+ private:
+  SourcePosition where_;
+};
+
+struct LaminateFile {
+  Laminate laminate;                       // every material of the file, in key order
+  std::vector<LoadCase> load_cases;        // named "case N" (N from 1) when the file gives none
+  SourcePosition laminate_at;              // the [laminate] table
+  std::vector<SourcePosition> load_case_at;  // each load case's table
+};
+
+// Parses and checks the TOML text `text`; `source_name` names it in parser messages.
+// Throws FileError for unreadable TOML, an unknown key, a missing or mistyped value, a
+// number that is not finite, a modulus, thickness or strength that is not positive, one to
+// four strengths, a ply stiffness that is not positive definite (nu12^2 >= E1/E2), N or M
+// not three numbers, an unknown material, a malformed layup code, both or neither of
+// layup and plies, and no plies.
+LaminateFile read_laminate_file(std::string_view text, std::string_view source_name);
+
+// analyse(file.laminate, file.load_cases), with an AnalysisError given as a FileError at the
+// [laminate] table or at the load case that failed.
+Analysis analyse_file(const LaminateFile& file);
+
+}  // namespace clt
+
+#endif  // CLT_FILE_LAMINATE_FILE_H_
