@@ -8,7 +8,7 @@ if(status)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(f bin/plate bin/thermlam bin/viscolam bin/lamcalc share/man/man1/plate.1
-          include/clt/laminate_analysis.h lib/cmake/clt/cltConfig.cmake)
+          include/clt/double_analysis.h lib/cmake/clt/cltConfig.cmake)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
