@@ -17,24 +17,24 @@
 #include <utility>
 #include <vector>
 
-#include "clt/assembly.h"
 #include "clt/lamination.h"
-#include "clt/gauss_jordan.h"
-#include "clt/laminate.h"
-#include "clt/laminate_analysis.h"
-#include "clt/ply.h"
+#include "clt_legacy/assembly.h"
+#include "clt_legacy/gauss_jordan.h"
+#include "clt_legacy/laminate.h"
+#include "clt_legacy/laminate_analysis.h"
+#include "clt_legacy/ply.h"
 #include "console/console.h"
 #include "dialogue/response.h"
 #include "plate/run_plate.h"
 
 namespace {
 
-using clt::Laminate;
-using clt::Matrix3;
-using clt::Matrix6;
-using clt::Real;
-using clt::Vector3;
-using clt::Vector6;
+using clt_legacy::Laminate;
+using clt_legacy::Matrix3;
+using clt_legacy::Matrix6;
+using clt_legacy::Real;
+using clt_legacy::Vector3;
+using clt_legacy::Vector6;
 
 struct Material {
   Real e1, e2, nu12, g12, thickness;
@@ -63,8 +63,8 @@ Laminate make_laminate(const std::vector<LayupPly>& layup) {
   for (const Material& m : {kCarbon, kGlass}) {
     laminate.sets[laminate.set_count++] = {m.e1, m.e2, m.nu12, m.g12, m.thickness};
   }
-  for (const LayupPly& p : layup) clt::add_ply(laminate, p.set, p.angle);
-  clt::centre_faces(laminate);
+  for (const LayupPly& p : layup) clt_legacy::add_ply(laminate, p.set, p.angle);
+  clt_legacy::centre_faces(laminate);
   return laminate;
 }
 
@@ -82,11 +82,11 @@ std::string make_deck(const std::vector<LayupPly>& layup) {
 }
 
 struct Analysis {
-  clt::LaminateAssembly assembly;
+  clt_legacy::LaminateAssembly assembly;
   Matrix6 stiffness;
   Matrix6 compliance;
   Vector6 strains;
-  std::array<Vector3, clt::kMaxPlies> stresses;
+  std::array<Vector3, clt_legacy::kMaxPlies> stresses;
   int status;
 };
 
@@ -94,15 +94,17 @@ struct Analysis {
 // routines: the assembly, the midplane response (whose solve leaves the compliance
 // behind) and each ply's mid-surface stresses.
 void analyse(const Laminate& laminate, const Vector6& loads, Analysis& a) {
-  clt::assemble_laminate(laminate, nullptr, 0, clt::FaceWeights::kProducts, a.assembly);
+  clt_legacy::assemble_laminate(laminate, nullptr, 0, clt_legacy::FaceWeights::kProducts,
+                                a.assembly);
   std::copy(a.assembly.stiffness(), a.assembly.stiffness() + 36, a.stiffness.begin());
-  a.strains = clt::midplane_response(a.assembly, laminate, loads);
-  a.compliance = clt::compliance_after_response(a.assembly);
+  a.strains = clt_legacy::midplane_response(a.assembly, laminate, loads);
+  a.compliance = clt_legacy::compliance_after_response(a.assembly);
   for (int k = 1; k <= laminate.ply_count; ++k) {
     a.stresses[k - 1] =
-        clt::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k)).material_axes;
+        clt_legacy::ply_stresses_at(a.assembly, laminate, k, a.strains, laminate.z_mid(k))
+            .material_axes;
   }
-  a.status = clt::kSolved;
+  a.status = clt_legacy::kSolved;
 }
 
 // The report blocks of `a` as the elastic program prints them: the two matrix reports,
@@ -142,7 +144,7 @@ void BM_LaminateAnalysis(benchmark::State& state, const std::vector<LayupPly>* l
   const Laminate laminate = make_laminate(*layup);
   Analysis a;
   analyse(laminate, kLoads, a);
-  if (a.status != clt::kSolved || !matches_whole_run(*layup, a, laminate)) {
+  if (a.status != clt_legacy::kSolved || !matches_whole_run(*layup, a, laminate)) {
     state.SkipWithError("the analysis differs from a whole run of the elastic program");
     return;
   }
@@ -161,13 +163,13 @@ BENCHMARK_CAPTURE(BM_LaminateAnalysis, plies_20, &kTwentyPlies);
 // The library interface for programs: also the stresses at both faces of every ply and the
 // engineering constants.
 void BM_AnalyseLaminate(benchmark::State& state, const std::vector<LayupPly>* layup) {
-  std::vector<clt::PlyDefinition> plies;
+  std::vector<clt_legacy::PlyDefinition> plies;
   for (const LayupPly& p : *layup) {
     const Material& m = p.set == 1 ? kCarbon : kGlass;
     plies.push_back({{m.e1, m.e2, m.nu12, m.g12, m.thickness}, p.angle});
   }
   for (auto _ : state) {
-    clt::LaminateResult r = clt::analyse_laminate(plies, kLoads);
+    clt_legacy::LaminateResult r = clt_legacy::analyse_laminate(plies, kLoads);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -208,11 +210,12 @@ BENCHMARK_CAPTURE(BM_DoubleAnalysis, plies_200, &kEightPlies, 25);
 
 // The parts of one ply's share of the analysis, to see where the time goes.
 void BM_PlyMatrices(benchmark::State& state) {
-  const clt::MaterialSet set{kCarbon.e1, kCarbon.e2, kCarbon.nu12, kCarbon.g12, kCarbon.thickness};
+  const clt_legacy::MaterialSet set{kCarbon.e1, kCarbon.e2, kCarbon.nu12, kCarbon.g12,
+                                    kCarbon.thickness};
   Real angle = 30;
   for (auto _ : state) {
     benchmark::DoNotOptimize(angle);
-    clt::PlyMatrices p = clt::ply_matrices(set, angle);
+    clt_legacy::PlyMatrices p = clt_legacy::ply_matrices(set, angle);
     benchmark::DoNotOptimize(p);
   }
   state.SetItemsProcessed(state.iterations());
@@ -224,7 +227,7 @@ void BM_StressTransform(benchmark::State& state) {
   Matrix3 t;
   for (auto _ : state) {
     benchmark::DoNotOptimize(angle);
-    clt::stress_transform(angle, t);
+    clt_legacy::stress_transform(angle, t);
     benchmark::DoNotOptimize(t);
   }
   state.SetItemsProcessed(state.iterations());
@@ -241,7 +244,7 @@ void BM_GaussJordanCompliance(benchmark::State& state) {
   Matrix6 work;
   for (auto _ : state) {
     work = a.stiffness;
-    clt::gauss_jordan(status, 6, 6, work.data(), 6, pivots, det);
+    clt_legacy::gauss_jordan(status, 6, 6, work.data(), 6, pivots, det);
     benchmark::DoNotOptimize(work);
   }
   state.SetItemsProcessed(state.iterations());

@@ -1,6 +1,6 @@
-# LAPACK for the core's library inverse (LINRG), through its C interface, LAPACKE.
-# Sets CLT_LAPACK (what the core links) and LAMCALC_LINK (how the program that uses it is
-# linked).
+# LAPACK for the dialogue programs' library inverse (LINRG, in clt_legacy), through its C
+# interface, LAPACKE. Sets CLT_LAPACK (what clt_legacy links) and LAMCALC_LINK (how the
+# program that uses it is linked).
 find_package(LAPACK REQUIRED)
 find_path(LAPACKE_INCLUDE_DIR lapacke.h REQUIRED)
 find_library(LAPACKE_LIBRARY lapacke REQUIRED)

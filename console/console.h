@@ -19,14 +19,14 @@
 #include <string_view>
 #include <variant>
 
-#include "clt/error.h"
-#include "clt/real.h"
+#include "clt_legacy/error.h"
+#include "clt_legacy/real.h"
 #include "console/fortran_format.h"
 
 namespace console {
 
-using clt::InputError;  // an unreadable reply, the end of input or a failed read
-using clt::Real;
+using clt_legacy::InputError;  // an unreadable reply, the end of input or a failed read
+using clt_legacy::Real;
 
 // The report cannot be written (a full device, a closed output, a file-size limit): the
 // run ends. Its text is the reason, as strerror gives it.

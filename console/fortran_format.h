@@ -18,11 +18,11 @@
 #include <variant>
 #include <vector>
 
-#include "clt/real.h"
+#include "clt_legacy/real.h"
 
 namespace console {
 
-using clt::Real;
+using clt_legacy::Real;
 
 struct FormatItem {
   enum class Kind { kText, kBlanks, kNewRecord, kInteger, kExponent };

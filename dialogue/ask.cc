@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "clt/error.h"
+#include "clt_legacy/error.h"
 
 namespace dialogue {
 
-using clt::InputError;
+using clt_legacy::InputError;
 using console::Console;
 
 void name_misread(Console& console) {

@@ -17,8 +17,8 @@
 
 #include <string_view>
 
-#include "clt/error.h"
-#include "clt/real.h"
+#include "clt_legacy/error.h"
+#include "clt_legacy/real.h"
 #include "console/console.h"
 #include "console/fortran_format.h"
 
@@ -55,7 +55,7 @@ struct NoCheck {
 void name_misread(console::Console& console);
 // After a refusal: at a terminal (the end of input aside) the refusal is shown, the lines
 // typed ahead are discarded and true returned, to ask again; otherwise false.
-bool may_ask_again(console::Console& console, const clt::InputError& refusal);
+bool may_ask_again(console::Console& console, const clt_legacy::InputError& refusal);
 
 // Runs `questions`, a run of questions that a later refusal concerns as a whole (one
 // material set). At a terminal such a refusal (InputError, the end of input aside) is shown
@@ -67,7 +67,7 @@ void ask_again_on_refusal(console::Console& console, Questions&& questions) {
     try {
       questions();
       return;
-    } catch (const clt::InputError& refusal) {
+    } catch (const clt_legacy::InputError& refusal) {
       if (!may_ask_again(console, refusal)) throw;
     }
   }
@@ -89,8 +89,8 @@ T ask(console::Console& console, const Prompt& prompt, Read read, Check check) {
 
 // ask for a real or a whole number.
 template <typename Check = NoCheck>
-clt::Real ask_real(console::Console& console, const Prompt& prompt, Check check = {}) {
-  return ask<clt::Real>(
+clt_legacy::Real ask_real(console::Console& console, const Prompt& prompt, Check check = {}) {
+  return ask<clt_legacy::Real>(
       console, prompt, [](console::Console& c) { return c.read_real(); }, check);
 }
 template <typename Check = NoCheck>

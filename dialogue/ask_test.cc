@@ -5,13 +5,13 @@
 #include <sstream>
 #include <string>
 
-#include "clt/error.h"
+#include "clt_legacy/error.h"
 #include "dialogue/laminate_dialogue.h"
 
 namespace dialogue {
 namespace {
 
-using clt::InputError;
+using clt_legacy::InputError;
 using console::Console;
 
 // A console over string streams with its messages kept; `interactive` as at a terminal.
@@ -28,7 +28,7 @@ struct Session {
 TEST(Ask, AtATerminalAMistakeIsNamedAndAskedAgainWithItsPromptAlone) {
   Session s("abc\n1,5\n3\n2\n", true);
   EXPECT_FLOAT_EQ(ask_real(s.console, "enter x: ",
-                           [](clt::Real x) {
+                           [](clt_legacy::Real x) {
                              if (x > 2)
                                throw InputError("x " + std::to_string(int(x)) + " is too big");
                            }),
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 // fibre modulus (the prompt alone), and the set read then is kept.
 TEST(MaterialDialogue, AtATerminalASetRefusedAsAWholeIsAskedAgainFromItsFibreModulus) {
   Session s("0\n9400\n0.3\n141000\n9400\n0.3\n4600\n0.125\n-1\n", true);
-  clt::Laminate lam;
-  material_dialogue(s.console, lam, clt::kPlateCapacity.sets);
+  clt_legacy::Laminate lam;
+  material_dialogue(s.console, lam, clt_legacy::kPlateCapacity.sets);
   ASSERT_EQ(lam.set_count, 1);
   EXPECT_FLOAT_EQ(lam.set(1).e1, 141000.0f);
   EXPECT_FLOAT_EQ(lam.set(1).g12, 4600.0f);
@@ -136,7 +136,7 @@ class ImpossibleSetTest : public testing::TestWithParam<ImpossibleSet> {};
 TEST_P(ImpossibleSetTest, IsWarnedAboutAndKept) {
   const ImpossibleSet& c = GetParam();
   Session s(std::string(c.replies) + "-1\n", false);
-  clt::Laminate lam;
+  clt_legacy::Laminate lam;
   capitalised_material_dialogue(s.console, lam, 10, "Material ");
   EXPECT_EQ(lam.set_count, 1);
   const std::string m = s.messages.str();

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "clt/error.h"
+#include "clt_legacy/error.h"
 #include "console/fortran_format.h"
 #include "dialogue/ask.h"
 
 namespace dialogue {
 
-using clt::add_ply;
-using clt::centre_faces;
-using clt::check_ply_set;
-using clt::InputError;
-using clt::is_isotropic;
-using clt::isotropic_shear_modulus;
+using clt_legacy::add_ply;
+using clt_legacy::centre_faces;
+using clt_legacy::check_ply_set;
+using clt_legacy::InputError;
+using clt_legacy::is_isotropic;
+using clt_legacy::isotropic_shear_modulus;
 using console::Format;
 
 const MaterialPrompts kLowerCasePrompts{

@@ -7,15 +7,15 @@
 #include <functional>
 #include <string_view>
 
-#include "clt/laminate.h"
-#include "clt/real.h"
+#include "clt_legacy/laminate.h"
+#include "clt_legacy/real.h"
 #include "console/console.h"
 
 namespace dialogue {
 
-using clt::Laminate;
-using clt::MaterialSet;
-using clt::Real;
+using clt_legacy::Laminate;
+using clt_legacy::MaterialSet;
+using clt_legacy::Real;
 using console::Console;
 
 // The texts of the questions asked for a material set after its fibre modulus.

@@ -8,10 +8,10 @@
 namespace dialogue {
 namespace {
 
-using clt::InputError;
-using clt::is_isotropic;
-using clt::isotropic_shear_modulus;
-using clt::kPlateCapacity;
+using clt_legacy::InputError;
+using clt_legacy::is_isotropic;
+using clt_legacy::isotropic_shear_modulus;
+using clt_legacy::kPlateCapacity;
 
 TEST(Isotropy, RelativeDifferenceOfOneThousandthAsksForTheShearModulus) {
   EXPECT_TRUE(is_isotropic(200, 200));

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "clt/linrg.h"
-#include "clt/real.h"
+#include "clt_legacy/linrg.h"
+#include "clt_legacy/real.h"
 #include "console/console.h"
 
 namespace dialogue {
 
-using clt::LinrgResult;
-using clt::LinrgStatus;
-using clt::Real;
+using clt_legacy::LinrgResult;
+using clt_legacy::LinrgStatus;
+using clt_legacy::Real;
 using console::Console;
 
 // The kinds of library report, by their type names.

@@ -4,8 +4,8 @@
 
 namespace dialogue {
 
-void material_dialogue(console::Console& console, clt::Laminate& laminate, const Profile& profile,
-                       const std::function<void(int)>& extra) {
+void material_dialogue(console::Console& console, clt_legacy::Laminate& laminate,
+                       const Profile& profile, const std::function<void(int)>& extra) {
   if (profile.material_heading.empty()) {
     material_dialogue(console, laminate, profile.capacity.sets, extra);
   } else {
@@ -14,7 +14,8 @@ void material_dialogue(console::Console& console, clt::Laminate& laminate, const
   }
 }
 
-void layup_dialogue(console::Console& console, clt::Laminate& laminate, const Profile& profile) {
+void layup_dialogue(console::Console& console, clt_legacy::Laminate& laminate,
+                    const Profile& profile) {
   if (profile.layup_instructions == LayupInstructions::kBeforeEachPly) {
     layup_dialogue_instructing_each_ply(console, laminate, profile.capacity.plies,
                                         profile.layup_heading);

@@ -7,21 +7,21 @@
 #include <functional>
 #include <string_view>
 
-#include "clt/assembly.h"
-#include "clt/laminate.h"
+#include "clt_legacy/assembly.h"
+#include "clt_legacy/laminate.h"
 #include "console/console.h"
 #include "console/fortran_format.h"
 
 namespace dialogue {
 
 // The order of the chain S-bar = R T(-theta) R^-1 S T(theta): from the left, keeping the
-// product P2 = R T(-theta) R^-1 that maps strains to laminate axes (clt::ply_matrices), or
-// the innermost product first (clt::transformed_compliance_inner_first).
+// product P2 = R T(-theta) R^-1 that maps strains to laminate axes (clt_legacy::ply_matrices), or
+// the innermost product first (clt_legacy::transformed_compliance_inner_first).
 enum class SBarChain { kLeftToRight, kInnerFirst };
 
 // The inverse that gives Q-bar and the laminate compliance: Gauss-Jordan elimination
-// (clt::gauss_jordan), the LU inversion (clt::invert_matrix) or the library's LINRG
-// (clt::linrg).
+// (clt_legacy::gauss_jordan), the LU inversion (clt_legacy::invert_matrix) or the library's LINRG
+// (clt_legacy::linrg).
 enum class Inverse { kGaussJordan, kLu, kLinrg };
 
 // Where the layup dialogue writes its two instruction lines.
@@ -29,7 +29,7 @@ enum class LayupInstructions { kOnce, kBeforeEachPly };
 
 struct Profile {
   // Material sets and plies.
-  clt::Capacity capacity;
+  clt_legacy::Capacity capacity;
   // The dialogues end by themselves at capacity; otherwise one set or ply more is refused.
   bool stop_at_capacity;
   // The heading of each material set of the capitalised dialogue ("Material set 1: "); empty
@@ -44,22 +44,22 @@ struct Profile {
   bool compliance_gap;
   // How the ply weights form the faces' squares and cubes, and how the assembly adds the
   // coupling product Q dz2.
-  clt::FaceWeights face_weights;
-  clt::Coupling coupling;
+  clt_legacy::FaceWeights face_weights;
+  clt_legacy::Coupling coupling;
   // How S-bar and Q-bar are formed.
   SBarChain s_bar_chain;
   Inverse inverse;
 };
 
-// The analysis of clt::assemble_laminate, which keeps a table of the plies' matrices: the
+// The analysis of clt_legacy::assemble_laminate, which keeps a table of the plies' matrices: the
 // left-to-right chain, Gauss-Jordan elimination, the coupling product rounded on its own.
 constexpr bool keeps_a_ply_table(const Profile& profile) {
   return profile.s_bar_chain == SBarChain::kLeftToRight &&
          profile.inverse == Inverse::kGaussJordan &&
-         profile.coupling == clt::Coupling::kRoundedOnItsOwn;
+         profile.coupling == clt_legacy::Coupling::kRoundedOnItsOwn;
 }
 
-// The analysis of clt::RebuiltPlies: the innermost product first, and an inverse other than
+// The analysis of clt_legacy::RebuiltPlies: the innermost product first, and an inverse other than
 // Gauss-Jordan elimination (the caller's).
 constexpr bool rebuilds_plies(const Profile& profile) {
   return profile.s_bar_chain == SBarChain::kInnerFirst && profile.inverse != Inverse::kGaussJordan;
@@ -68,13 +68,14 @@ constexpr bool rebuilds_plies(const Profile& profile) {
 // The material dialogue of the profile: the lower-case one (no material_heading), which
 // refuses a set beyond capacity and asks `extra(set)` before the ply thickness, or the
 // capitalised one, which ends by itself at capacity and asks `extra(set)` after it.
-void material_dialogue(console::Console& console, clt::Laminate& laminate, const Profile& profile,
-                       const std::function<void(int)>& extra = {});
+void material_dialogue(console::Console& console, clt_legacy::Laminate& laminate,
+                       const Profile& profile, const std::function<void(int)>& extra = {});
 
 // The layup dialogue of the profile: its heading, its instruction lines once or before
 // every ply, ending by itself at capacity or refusing a ply beyond it; then the faces are
 // centred.
-void layup_dialogue(console::Console& console, clt::Laminate& laminate, const Profile& profile);
+void layup_dialogue(console::Console& console, clt_legacy::Laminate& laminate,
+                    const Profile& profile);
 
 // The row format of the stiffness and compliance reports: (4X,3E12.4,2X,3D12.4) or
 // (4X,3E12.4,2X,3E12.4).

@@ -1,5 +1,5 @@
 // The elastic analysis and its reports for the programs that rebuild a ply's matrices on
-// demand (clt::RebuiltPlies), whatever their inverse: the stiffness report, the compliance
+// demand (clt_legacy::RebuiltPlies), whatever their inverse: the stiffness report, the compliance
 // report, the load dialogue, the strain report and each ply's stresses. What an inversion's
 // status means to the user (a pause, a library report, a refusal) is the program's: it is
 // told of each status where the run meets it and may end the run there.
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "clt/analysis_checks.h"
-#include "clt/ply_stresses.h"
-#include "clt/real.h"
-#include "clt/rebuilt_plies.h"
+#include "clt_legacy/analysis_checks.h"
+#include "clt_legacy/ply_stresses.h"
+#include "clt_legacy/real.h"
+#include "clt_legacy/rebuilt_plies.h"
 #include "console/console.h"
 #include "dialogue/profile.h"
 #include "dialogue/response.h"
@@ -21,15 +21,15 @@ namespace dialogue {
 
 // The elastic response the reports were written from.
 struct ElasticResponse {
-  clt::Matrix6 compliance;
-  clt::Vector6 strains;  // midplane strains (engineering shear), then curvatures
+  clt_legacy::Matrix6 compliance;
+  clt_legacy::Vector6 strains;  // midplane strains (engineering shear), then curvatures
 };
 
 // The program's side of the run, three calls, each returning false to end the run at
 // once (after writing what ends it):
-//   bool ply_inverted(int k, const clt::RebuiltPly<Status>& ply)
+//   bool ply_inverted(int k, const clt_legacy::RebuiltPly<Status>& ply)
 //     at ply k's visit in the assembly, before its contribution is added;
-//   bool invert_stiffness(const clt::Matrix6& stiffness, clt::Matrix6& compliance)
+//   bool invert_stiffness(const clt_legacy::Matrix6& stiffness, clt_legacy::Matrix6& compliance)
 //     after the stiffness report: inverts the laminate stiffness and answers for its status;
 //   bool ply_revisited(int k, const Status& status)
 //     before ply k's stress line.
@@ -43,36 +43,37 @@ struct ElasticResponse {
 template <typename Inverse, typename Program>
 std::optional<ElasticResponse> report_rebuilt_analysis(console::Console& console,
                                                        const Profile& profile,
-                                                       clt::RebuiltPlies<Inverse>& plies,
+                                                       clt_legacy::RebuiltPlies<Inverse>& plies,
                                                        Program& program) {
-  const clt::Laminate& laminate = plies.laminate();
-  clt::Matrix6 stiffness;
-  if (!clt::assemble_rebuilt_plies(
+  const clt_legacy::Laminate& laminate = plies.laminate();
+  clt_legacy::Matrix6 stiffness;
+  if (!clt_legacy::assemble_rebuilt_plies(
           plies, [&](int k, const auto& ply) { return program.ply_inverted(k, ply); },
           profile.face_weights, profile.coupling, stiffness)) {
     return std::nullopt;
   }
-  clt::require_finite(stiffness, "the laminate stiffness matrix");
+  clt_legacy::require_finite(stiffness, "the laminate stiffness matrix");
   write_matrix_report(console, kStiffnessHeading, matrix_row(profile), stiffness.data(), 6, true);
 
   ElasticResponse response;
   response.compliance = {};
   if (!program.invert_stiffness(stiffness, response.compliance)) return std::nullopt;
-  clt::require_finite(response.compliance, "the laminate compliance matrix");
+  clt_legacy::require_finite(response.compliance, "the laminate compliance matrix");
   write_matrix_report(console, kComplianceHeading, matrix_row(profile), response.compliance.data(),
                       6, profile.compliance_gap);
 
   response.strains = report_compliance_response(console, response.compliance);
-  const clt::Vector6& e = response.strains;
-  const clt::Vector3 eps0{e[0], e[1], e[2]};
-  const clt::Vector3 kappa{e[3], e[4], e[5]};
+  const clt_legacy::Vector6& e = response.strains;
+  const clt_legacy::Vector3 eps0{e[0], e[1], e[2]};
+  const clt_legacy::Vector3 kappa{e[3], e[4], e[5]};
   for (int k = 1; k <= laminate.ply_count; ++k) {
     const auto& ply = plies.ply(k);
     if (!program.ply_revisited(k, ply.status)) return std::nullopt;
-    const clt::Vector3 stresses =
-        clt::ply_stresses(ply.q_bar, ply.t, eps0, kappa, laminate.z_mid(k));
-    if (!clt::all_finite(stresses)) {
-      clt::require_finite(stresses, "the stresses of " + clt::describe_ply(laminate, k));
+    const clt_legacy::Vector3 stresses =
+        clt_legacy::ply_stresses(ply.q_bar, ply.t, eps0, kappa, laminate.z_mid(k));
+    if (!clt_legacy::all_finite(stresses)) {
+      clt_legacy::require_finite(stresses,
+                                 "the stresses of " + clt_legacy::describe_ply(laminate, k));
     }
     write_ply_stresses(console, k, stresses);
   }

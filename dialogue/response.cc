@@ -1,22 +1,22 @@
 #include "dialogue/response.h"
 
-#include "clt/analysis_checks.h"
-#include "clt/ply.h"
-#include "clt/ply_stresses.h"
+#include "clt_legacy/analysis_checks.h"
+#include "clt_legacy/ply.h"
+#include "clt_legacy/ply_stresses.h"
 #include "console/fortran_format.h"
 #include "dialogue/ask.h"
 
 namespace dialogue {
 
-using clt::at;
-using clt::kMaxPlies;
-using clt::laminate_compliance;
-using clt::matrix_product;
-using clt::midplane_response;
-using clt::ply_stress_terms;
-using clt::ply_stresses_at;
-using clt::require_finite;
-using clt::StressTerms;
+using clt_legacy::at;
+using clt_legacy::kMaxPlies;
+using clt_legacy::laminate_compliance;
+using clt_legacy::matrix_product;
+using clt_legacy::midplane_response;
+using clt_legacy::ply_stress_terms;
+using clt_legacy::ply_stresses_at;
+using clt_legacy::require_finite;
+using clt_legacy::StressTerms;
 
 constinit const Format kStiffnessHeading("(/,' laminate stiffness matrix:',/)");
 constinit const Format kComplianceHeading("(/,' laminate compliance matrix:',/)");

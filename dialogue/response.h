@@ -3,21 +3,21 @@
 #ifndef DIALOGUE_RESPONSE_H_
 #define DIALOGUE_RESPONSE_H_
 
-#include "clt/laminate.h"
-#include "clt/laminate_analysis.h"
-#include "clt/real.h"
+#include "clt_legacy/laminate.h"
+#include "clt_legacy/laminate_analysis.h"
+#include "clt_legacy/real.h"
 #include "console/console.h"
 #include "console/fortran_format.h"
 #include "dialogue/profile.h"
 
 namespace dialogue {
 
-using clt::Laminate;
-using clt::LaminateAssembly;
-using clt::Matrix6;
-using clt::Real;
-using clt::Vector3;
-using clt::Vector6;
+using clt_legacy::Laminate;
+using clt_legacy::LaminateAssembly;
+using clt_legacy::Matrix6;
+using clt_legacy::Real;
+using clt_legacy::Vector3;
+using clt_legacy::Vector6;
 using console::Console;
 using console::Format;
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           console.read_int();
         }
       }
-    } catch (const clt::InputError&) {
+    } catch (const clt_legacy::InputError&) {
     }
   }
   return 0;

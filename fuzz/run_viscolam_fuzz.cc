@@ -1,6 +1,6 @@
 // Fuzz target: a whole viscolam run driven by arbitrary replies, the command interpreter
 // replaced by one that runs nothing.
-#include "clt/invert.h"
+#include "clt_legacy/invert.h"
 #include "fuzz/whole_run_fuzz.h"
 #include "viscolam/run_viscolam.h"
 

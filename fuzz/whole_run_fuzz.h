@@ -19,7 +19,7 @@ int fuzz_whole_run(const std::uint8_t* data, std::size_t size, console::LineBrea
   console::Console console = fuzz_console(data, size, out, line_breaks);
   try {
     run(console);
-  } catch (const clt::InputError&) {
+  } catch (const clt_legacy::InputError&) {
   }
   console.flush();
   const std::string report = out.str();

@@ -5,9 +5,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "clt/analysis_checks.h"
-#include "clt/linrg.h"
-#include "clt/rebuilt_plies.h"
+#include "clt_legacy/analysis_checks.h"
+#include "clt_legacy/linrg.h"
+#include "clt_legacy/rebuilt_plies.h"
 #include "dialogue/ask.h"
 #include "dialogue/library_report.h"
 #include "dialogue/profile.h"
@@ -17,11 +17,11 @@
 namespace lamcalc {
 namespace {
 
-using clt::Laminate;
-using clt::LinrgResult;
-using clt::LinrgStatus;
-using clt::Matrix3;
-using clt::Matrix6;
+using clt_legacy::Laminate;
+using clt_legacy::LinrgResult;
+using clt_legacy::LinrgStatus;
+using clt_legacy::Matrix3;
+using clt_legacy::Matrix6;
 using console::Console;
 
 // Writes the library's report on an inversion of `what` (order n). Refuses (InputError)
@@ -34,9 +34,9 @@ std::optional<RunOutcome> report(Console& console, const LinrgResult& result, in
   if (result.status == LinrgStatus::kInverted) return std::nullopt;  // nothing to report
   const std::string what = name();
   if (result.status == LinrgStatus::kNotFinite) {
-    throw clt::InputError(what +
-                          " leaves the single-precision range (about 3.4E+38); "
-                          "check the magnitudes and units of the input");
+    throw clt_legacy::InputError(what +
+                                 " leaves the single-precision range (about 3.4E+38); "
+                                 "check the magnitudes and units of the input");
   }
   if (result.status == LinrgStatus::kInvalidCall) {
     throw std::logic_error("LINRG called with an invalid order or leading dimension");
@@ -53,7 +53,7 @@ std::optional<RunOutcome> report(Console& console, const LinrgResult& result, in
 }
 
 auto ply_compliance_name(const Laminate& laminate, int k) {
-  return [&laminate, k] { return "the compliance of " + clt::describe_ply(laminate, k); };
+  return [&laminate, k] { return "the compliance of " + clt_legacy::describe_ply(laminate, k); };
 }
 
 // Work storage for one inversion of these small orders: a buffer on the stack, the heap
@@ -73,7 +73,7 @@ constexpr const char* kWhySingularPly =
 // LINRG on a 3 x 3 compliance, its work storage on the stack.
 LinrgResult linrg_stiffness(const Matrix3& compliance, Matrix3& stiffness) {
   InversionStorage storage;
-  return clt::linrg(3, compliance.data(), 3, stiffness.data(), 3, storage.resource());
+  return clt_legacy::linrg(3, compliance.data(), 3, stiffness.data(), 3, storage.resource());
 }
 
 // The program's side of the elastic analysis: the library's report on each inversion,
@@ -84,17 +84,18 @@ class LinrgProgram {
   LinrgProgram(Console& console, const Laminate& laminate)
       : console_(console), laminate_(laminate) {}
 
-  bool ply_inverted(int k, const clt::RebuiltPly<LinrgResult>& ply) {
+  bool ply_inverted(int k, const clt_legacy::RebuiltPly<LinrgResult>& ply) {
     if (!ply_revisited(k, ply.status)) return false;
-    if (!clt::all_finite(ply.q_bar)) {
-      clt::require_finite(ply.q_bar, "the stiffness of " + clt::describe_ply(laminate_, k));
+    if (!clt_legacy::all_finite(ply.q_bar)) {
+      clt_legacy::require_finite(ply.q_bar,
+                                 "the stiffness of " + clt_legacy::describe_ply(laminate_, k));
     }
     return true;
   }
   bool invert_stiffness(const Matrix6& stiffness, Matrix6& compliance) {
     InversionStorage storage;
     const LinrgResult r =
-        clt::linrg(6, stiffness.data(), 6, compliance.data(), 6, storage.resource());
+        clt_legacy::linrg(6, stiffness.data(), 6, compliance.data(), 6, storage.resource());
     end_ = report(
         console_, r, 6, [] { return std::string("the laminate stiffness matrix"); },
         laminate_.ply_count == 0 ? "the layup has no plies"
@@ -125,7 +126,7 @@ RunOutcome run_lamcalc(Console& console) {
   dialogue::material_dialogue(console, laminate, kProfile);
   dialogue::layup_dialogue(console, laminate, kProfile);
 
-  clt::RebuiltPlies plies(laminate, linrg_stiffness);
+  clt_legacy::RebuiltPlies plies(laminate, linrg_stiffness);
   LinrgProgram program(console, laminate);
   if (!dialogue::report_rebuilt_analysis(console, kProfile, plies, program)) return program.end();
 

@@ -2,7 +2,7 @@
 #ifndef PLATE_PROFILE_H_
 #define PLATE_PROFILE_H_
 
-#include "clt/assembly.h"
+#include "clt_legacy/assembly.h"
 #include "dialogue/profile.h"
 
 namespace plate {
@@ -15,8 +15,8 @@ constexpr dialogue::Profile kProfile{
     .layup_instructions = dialogue::LayupInstructions::kOnce,
     .exponent_letter = 'D',
     .compliance_gap = false,
-    .face_weights = clt::FaceWeights::kProducts,
-    .coupling = clt::Coupling::kRoundedOnItsOwn,
+    .face_weights = clt_legacy::FaceWeights::kProducts,
+    .coupling = clt_legacy::Coupling::kRoundedOnItsOwn,
     .s_bar_chain = dialogue::SBarChain::kLeftToRight,
     .inverse = dialogue::Inverse::kGaussJordan,
 };

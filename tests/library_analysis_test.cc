@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "clt/assembly.h"
-#include "clt/laminate_analysis.h"
-#include "clt/ply.h"
-#include "clt/thermal.h"
+#include "clt_legacy/assembly.h"
+#include "clt_legacy/laminate_analysis.h"
+#include "clt_legacy/ply.h"
+#include "clt_legacy/thermal.h"
 #include "console/console.h"
 #include "dialogue/response.h"
 #include "tests/support/programs.h"
 
-namespace clt {
+namespace clt_legacy {
 namespace {
 
 using console::Console;
@@ -264,4 +264,4 @@ TEST(AssembleLaminate, RepeatedPliesEqualAPlyByPlyAssembly) {
 }
 
 }  // namespace
-}  // namespace clt
+}  // namespace clt_legacy

@@ -1,7 +1,7 @@
 #include "thermlam/run_thermlam.h"
 
-#include "clt/laminate_analysis.h"
-#include "clt/thermal.h"
+#include "clt_legacy/laminate_analysis.h"
+#include "clt_legacy/thermal.h"
 #include "dialogue/ask.h"
 #include "dialogue/profile.h"
 #include "dialogue/response.h"
@@ -9,8 +9,8 @@
 
 namespace thermlam {
 
-using clt::Real;
-using clt::Vector3;
+using clt_legacy::Real;
+using clt_legacy::Vector3;
 using console::Console;
 
 namespace {
@@ -31,16 +31,16 @@ int run_thermlam(Console& console) {
   console.write_empty();
   const Real delta_t = dialogue::ask_real(console, "input temperature difference: ");
 
-  clt::Laminate laminate;
-  clt::ExpansionTable expansion{};
+  clt_legacy::Laminate laminate;
+  clt_legacy::ExpansionTable expansion{};
   dialogue::material_dialogue(console, laminate, kProfile,
                               [&](int set) { expansion[set - 1] = read_expansion(console); });
   dialogue::layup_dialogue(console, laminate, kProfile);
 
   // The load column gathers the thermal resultants while the stiffness is built; the
   // typed loads are added to them.
-  clt::LaminateAssembly assembly;
-  clt::assemble_laminate(laminate, &expansion, delta_t, kProfile.face_weights, assembly);
+  clt_legacy::LaminateAssembly assembly;
+  clt_legacy::assemble_laminate(laminate, &expansion, delta_t, kProfile.face_weights, assembly);
   dialogue::write_laminate_reports(console, assembly, laminate, kProfile);
   console.stop();
   console.close();

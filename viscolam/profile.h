@@ -2,7 +2,7 @@
 #ifndef VISCOLAM_PROFILE_H_
 #define VISCOLAM_PROFILE_H_
 
-#include "clt/assembly.h"
+#include "clt_legacy/assembly.h"
 #include "dialogue/profile.h"
 
 namespace viscolam {
@@ -15,8 +15,8 @@ constexpr dialogue::Profile kProfile{
     .layup_instructions = dialogue::LayupInstructions::kOnce,
     .exponent_letter = 'E',
     .compliance_gap = true,
-    .face_weights = clt::FaceWeights::kRealPowers,
-    .coupling = clt::Coupling::kUnrounded,
+    .face_weights = clt_legacy::FaceWeights::kRealPowers,
+    .coupling = clt_legacy::Coupling::kUnrounded,
     .s_bar_chain = dialogue::SBarChain::kInnerFirst,
     .inverse = dialogue::Inverse::kLu,
 };

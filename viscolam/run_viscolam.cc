@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "clt/analysis_checks.h"
-#include "clt/creep.h"
-#include "clt/invert.h"
-#include "clt/rebuilt_plies.h"
+#include "clt_legacy/analysis_checks.h"
+#include "clt_legacy/creep.h"
+#include "clt_legacy/invert.h"
+#include "clt_legacy/rebuilt_plies.h"
 #include "console/fortran_format.h"
 #include "dialogue/ask.h"
 #include "dialogue/profile.h"
@@ -15,17 +15,17 @@
 
 namespace viscolam {
 
-using clt::CreepFractions;
-using clt::CreepModel;
-using clt::CreepState;
-using clt::InputError;
-using clt::kInverted;
-using clt::kZeroRow;
-using clt::Laminate;
-using clt::Matrix3;
-using clt::Matrix6;
-using clt::Real;
-using clt::TimeGrid;
+using clt_legacy::CreepFractions;
+using clt_legacy::CreepModel;
+using clt_legacy::CreepState;
+using clt_legacy::InputError;
+using clt_legacy::kInverted;
+using clt_legacy::kZeroRow;
+using clt_legacy::Laminate;
+using clt_legacy::Matrix3;
+using clt_legacy::Matrix6;
+using clt_legacy::Real;
+using clt_legacy::TimeGrid;
 using console::Console;
 using dialogue::SingularPause;
 
@@ -50,13 +50,13 @@ void pause_for_zero_row(int status, const SingularPause& pause) {
 void require_inverted(int status, const Laminate& laminate, int k, const char* which) {
   if (status == kInverted) return;
   const std::string matrix =
-      std::string("the compliance ") + which + " of " + clt::describe_ply(laminate, k);
+      std::string("the compliance ") + which + " of " + clt_legacy::describe_ply(laminate, k);
   switch (status) {
-    case clt::kComplianceOutOfRange:
+    case clt_legacy::kComplianceOutOfRange:
       throw InputError(matrix +
                        " leaves the single-precision range (about 3.4E+38); check the "
                        "magnitudes and units of its moduli");
-    case clt::kInverseOutOfRange:
+    case clt_legacy::kInverseOutOfRange:
       throw InputError(matrix +
                        " is singular: its inverse leaves the single-precision range (check "
                        "its Poisson ratio against E1 and E2)");
@@ -72,16 +72,16 @@ class LuProgram {
   LuProgram(const SingularPause& pause, const Laminate& laminate)
       : pause_(pause), laminate_(laminate) {}
 
-  bool ply_inverted(int k, const clt::RebuiltPly<int>& ply) const {
+  bool ply_inverted(int k, const clt_legacy::RebuiltPly<int>& ply) const {
     pause_for_zero_row(ply.status, pause_);
     require_inverted(ply.status, laminate_, k, "S-bar");
     return true;
   }
   bool invert_stiffness(const Matrix6& stiffness, Matrix6& compliance) const {
     int status = 0;
-    clt::invert_matrix(status, stiffness.data(), 6, 6, compliance.data());
+    clt_legacy::invert_matrix(status, stiffness.data(), 6, 6, compliance.data());
     pause_for_zero_row(status, pause_);
-    if (status != kInverted) clt::refuse_singular_laminate(laminate_);
+    if (status != kInverted) clt_legacy::refuse_singular_laminate(laminate_);
     return true;
   }
   bool ply_revisited(int, int) const { return true; }  // every ply was inverted
@@ -99,7 +99,7 @@ void check_relaxation_time(Real tau) {
         "a relaxation time of 0 cannot be analysed (each step's factor "
         "exp(-dt/tau) is undefined); a negative one gives no history");
   }
-  if (!clt::history_end_in_range(tau)) {
+  if (!clt_legacy::history_end_in_range(tau)) {
     throw InputError("relaxation time " + shown(tau) +
                      " is too large: the history ends at 100 tau, which would leave the "
                      "single-precision range (about 3.4E+38); at most about 3.4E+36 is analysed");
@@ -129,8 +129,8 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
   });
   dialogue::layup_dialogue(console, laminate, kProfile);
 
-  clt::RebuiltPlies plies(laminate, [](const Matrix3& s_bar, Matrix3& q_bar) {
-    return clt::lu_stiffness(s_bar, q_bar);
+  clt_legacy::RebuiltPlies plies(laminate, [](const Matrix3& s_bar, Matrix3& q_bar) {
+    return clt_legacy::lu_stiffness(s_bar, q_bar);
   });
   LuProgram program(pause, laminate);
   // The program ends the elastic stage only by refusing the laminate: a response follows.
@@ -143,15 +143,15 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
   if (TimeGrid(tau).runs()) {
     int status = 0;
     int failed_ply = 0;
-    clt::PlyWork work;
-    clt::form_creep_plies(status, failed_ply, model, state, work);
+    clt_legacy::PlyWork work;
+    clt_legacy::form_creep_plies(status, failed_ply, model, state, work);
     pause_for_zero_row(status, pause);
     require_inverted(status, laminate, failed_ply, "S");
   }
   for (TimeGrid grid(tau); grid.runs(); grid.advance()) {
-    clt::creep_step(model, grid.step_length(), state);
-    if (!clt::all_finite(state.x)) {
-      clt::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
+    clt_legacy::creep_step(model, grid.step_length(), state);
+    if (!clt_legacy::all_finite(state.x)) {
+      clt_legacy::require_finite(state.x, "the creep deformation at time " + shown(grid.t()));
     }
     console.write(kHistoryRow, {grid.t(), state.x[0], state.x[1], state.x[2], state.x[3],
                                 state.x[4], state.x[5]});

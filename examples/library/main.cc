@@ -1,31 +1,34 @@
-// Analyses a carbon/epoxy [0/90/0/90] laminate under a force, a moment and a cool-down, and
-// prints the midplane strains, the stresses at each ply's faces and the laminate's
-// engineering constants.
+// Analyses Kaw's graphite/epoxy [0/90]s laminate (0.125 mm plies) under Nx = 100 N/mm through
+// the installed library, and prints its engineering constants and its first-ply failure by
+// every criterion.
 #include <cstdio>
 #include <vector>
 
-#include "clt/error.h"
-#include "clt/laminate_analysis.h"
+#include "clt/analysis.h"
+#include "clt/layup_code.h"
 
 int main() {
-  const clt::MaterialSet carbon{141000, 9400, 0.3f, 4600, 0.25f};  // MPa, mm
-  std::vector<clt::PlyDefinition> plies;
-  for (float angle : {0.0f, 90.0f, 0.0f, 90.0f}) {
-    plies.push_back({carbon, angle, -0.5e-6f, 30e-6f});
-  }
-  const clt::Vector6 loads{100, 0, 0, 10, 0, 0};  // N/mm and N mm/mm
+  // MPa and mm.
+  const clt::Material graphite{.name = "graphite/epoxy",
+                               .lamina = {.e1 = 181000, .e2 = 10300, .nu12 = 0.28, .g12 = 7170},
+                               .thickness = 0.125,
+                               .strengths = clt::Strengths{1500, 1500, 40, 246, 68}};
   try {
-    const clt::LaminateResult r = clt::analyse_laminate(plies, loads, -150);
-    std::printf("eps-x %.4e  eps-y %.4e  gamma-xy %.4e\n", r.strains[0], r.strains[1],
-                r.strains[2]);
-    for (std::size_t k = 0; k < r.plies.size(); ++k) {
-      const auto& p = r.plies[k];
-      std::printf("ply %zu  sigma-1 bottom %9.3f  middle %9.3f  top %9.3f\n", k + 1,
-                  p.bottom.material_axes[0], p.middle.material_axes[0], p.top.material_axes[0]);
+    const clt::Laminate laminate = clt::laminate_from_code(graphite, "[0/90]s");
+    const std::vector<clt::LoadCase> loads{{.name = "Nx", .resultants = {100, 0, 0, 0, 0, 0}}};
+    const clt::Analysis a = clt::analyse(laminate, loads);
+    const clt::LaminateConstants& c = a.stiffness.constants;
+    std::printf("Ex %.0f  Ey %.0f  Gxy %.0f  nu_xy %.5f\n", c.ex, c.ey, c.gxy, c.nu_xy);
+    const char* faces[] = {"bottom", "middle", "top"};
+    for (std::size_t i = 0; i < clt::kCriterionCount; ++i) {
+      const clt::FirstPlyFailure& f = a.cases[0].first_ply_failure[i];
+      if (!f.ratio) continue;
+      std::printf("%-14s R = %.4f  ply %d (%g degrees) %s, %s\n",
+                  std::string(clt::kCriteria[i].title).c_str(), *f.ratio, f.ply,
+                  laminate.plies[f.ply - 1].angle, faces[f.face],
+                  std::string(clt::failure_mode_name(f.mode)).c_str());
     }
-    std::printf("Ex %.1f  Ey %.1f  Gxy %.1f  nu-xy %.4f\n", r.constants.ex, r.constants.ey,
-                r.constants.gxy, r.constants.nu_xy);
-  } catch (const clt::InputError& e) {
+  } catch (const clt::AnalysisError& e) {
     std::fprintf(stderr, "laminate_example: %s\n", e.what());
     return 1;
   }

@@ -195,7 +195,7 @@ ProgramRun run_program(Program program, const std::string& input) {
         break;
       }
     }
-  } catch (const clt::InputError& e) {
+  } catch (const clt_legacy::InputError& e) {
     console.flush();
     run.exit_status = 1;
     run.refused = true;
