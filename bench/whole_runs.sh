@@ -6,8 +6,16 @@
 # statistics. Prints Markdown tables on standard output.
 #
 # Usage: bench/whole_runs.sh [BUILD_DIR]    (default: build; configured and built first)
-# Programs that are not built in BUILD_DIR are listed as "not built".
+#        bench/whole_runs.sh --prebuilt DIR  (DIR holds built programs side by side: plate,
+#                                             thermlam, viscolam, lamcalc, floor, and any of
+#                                             the start-up probes; nothing is built)
+# Programs that are not built in BUILD_DIR (or not in DIR) are listed as "not built".
 set -euo pipefail
+prebuilt=""
+if [ "${1:-}" = --prebuilt ]; then
+  [ -n "${2:-}" ] || { echo "usage: $0 --prebuilt DIR" >&2; exit 2; }
+  prebuilt="$(cd "$2" && pwd)"
+fi
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 goal=1.5
@@ -15,8 +23,20 @@ runs=500
 
 source tools/packages.sh
 install_missing valgrind
-[ -f "$build/CMakeCache.txt" ] || tools/setup.sh "$build" >/dev/null
-cmake --build "$build" >/dev/null
+if [ -z "$prebuilt" ]; then
+  [ -f "$build/CMakeCache.txt" ] || tools/setup.sh "$build" >/dev/null
+  cmake --build "$build" >/dev/null
+fi
+
+# built FOLDER/NAME: the path of a built program, in the build tree or, with --prebuilt,
+# in the one directory of prebuilt programs.
+built() {
+  if [ -n "$prebuilt" ]; then
+    echo "$prebuilt/${1##*/}"
+  else
+    echo "$build/$1"
+  fi
+}
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -42,7 +62,7 @@ instructions() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 thousands() { sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta' <<<"$1"; }
 
-floor="$build/bench/floor"
+floor="$(built bench/floor)"
 if [ ! -x "$floor" ]; then
   echo "whole_runs.sh: $floor is not built" >&2
   exit 1
@@ -57,7 +77,7 @@ echo "|---|---|---:|---:|---:|---:|---:|---:|---|"
 for run in plate:plate_20 thermlam:thermlam_50 viscolam:viscolam_20 lamcalc:lamcalc_20; do
   program="${run%%:*}"
   deck="bench/decks/${run##*:}.in"
-  exe="$build/$program/$program"
+  exe="$(built "$program/$program")"
   if [ ! -x "$exe" ]; then
     echo "| $program | ${deck##*/} | not built | | | | | | |"
     continue
@@ -98,15 +118,15 @@ for probe in \
     "plate_static_libstdcxx:plate:static libstdc++ and libgcc:bench/decks/plate_20.in" \
     "plate:plate (as built):static:bench/decks/plate_20.in"; do
   IFS=: read -r target what linked input <<<"$probe"
-  exe="$build/bench/$target"
-  [ "$target" = plate ] && exe="$build/plate/plate"
+  exe="$(built "bench/$target")"
+  [ "$target" = plate ] && exe="$(built plate/plate)"
   if [ ! -x "$exe" ]; then
     echo "| $what | $linked | not built | | |"
     continue
   fi
   args=()
   if [[ "$target" == floor* ]]; then
-    "$build/plate/plate" <bench/decks/plate_20.in >"$work/plate_report"
+    "$(built plate/plate)" <bench/decks/plate_20.in >"$work/plate_report"
     args=("$work/plate_report")
   fi
   total=$(instructions total "$input" "$exe" "${args[@]}")
@@ -120,7 +140,7 @@ echo
 echo "| program | relocations | relative relocations | loader time (cycles) |"
 echo "|---|---:|---:|---:|"
 for target in bench/floor bench/startup_empty_c bench/startup_empty_iostream bench/plate_dynamic; do
-  exe="$build/$target"
+  exe="$(built "$target")"
   [ -x "$exe" ] || continue
   args=()
   [ "$target" = bench/floor ] && args=("$work/plate_report")
@@ -138,7 +158,7 @@ echo "| program | microseconds per run |"
 echo "|---|---:|"
 for target in bench/startup_empty_c bench/startup_empty_iostream bench/floor bench/floor_static \
     bench/plate_dynamic bench/plate_static_libstdcxx plate/plate; do
-  exe="$build/$target"
+  exe="$(built "$target")"
   [ -x "$exe" ] || continue
   args=()
   [[ "$target" == bench/floor* ]] && args=("$work/plate_report")

@@ -1,0 +1,235 @@
+// The yardstick of bench/analysis_benchmark.cc computes what the laminate program
+// computes: for 8-ply laminates read from laminate files, the minimal analysis gives the
+// same strength ratio at every ply face and the same first ply to fail per criterion
+// (relative 1e-12) as the program's own analysis (laminate::analyse_input).
+#include "bench/minimal_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "laminate/file_analysis.h"
+#include "laminate/laminate_input.h"
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+
+struct Converted {
+  minimal::Ply plies[minimal::kPlies];
+};
+
+Converted plies_of(const laminate::LaminateInput& input) {
+  Converted c;
+  EXPECT_EQ(input.plies.size(), static_cast<std::size_t>(minimal::kPlies));
+  for (int k = 0; k < minimal::kPlies; ++k) {
+    const laminate::PlyInput& p = input.plies[k];
+    const laminate::Material& m = input.materials[p.material];
+    const clt::Lamina& l = m.lamina;
+    const clt::Strengths& s = m.strengths.value();
+    c.plies[k] = {l.e1, l.e2, l.nu12, l.g12, l.alpha1, l.alpha2,   s.xt,
+                  s.xc, s.yt, s.yc,   s.s,   p.angle,  p.thickness};
+  }
+  return c;
+}
+
+minimal::Load load_of(const clt::LoadCase& load) {
+  minimal::Load l{};
+  for (int i = 0; i < 6; ++i) l.resultants[i] = load.resultants[i];
+  l.delta_t = load.delta_t;
+  return l;
+}
+
+void expect_close(double expected, double actual, const std::string& where) {
+  EXPECT_LE(std::abs(actual - expected), 1e-12 * std::abs(expected))
+      << where << ": expected " << expected << ", got " << actual;
+}
+
+// Analyses every load case of `toml` both ways and compares; returns the number of points
+// that had a ratio, so that a test can see that it compared something.
+int compare_file(const std::string& toml) {
+  const laminate::LaminateInput input = laminate::read_laminate_input(toml, "test.toml");
+  const laminate::FileAnalysis project = laminate::analyse_input(input);
+  EXPECT_TRUE(project.with_strengths);
+  const Converted plies = plies_of(input);
+  int compared = 0;
+  for (std::size_t i = 0; i < input.load_cases.size(); ++i) {
+    const std::string name = "load case \"" + input.load_cases[i].name + "\"";
+    const laminate::CaseResult& expected = project.cases[i];
+    minimal::Result actual;
+    if (!minimal::analyse(plies.plies, load_of(input.load_cases[i].load), true, actual)) {
+      ADD_FAILURE() << name << ": the minimal analysis found the laminate singular";
+      continue;
+    }
+
+    // The material-axis stresses, relative to the largest of the case.
+    double scale = 0;
+    for (const clt::LayerResponse& layer : expected.response.layers) {
+      for (const clt::FaceResponse& face : layer.faces) {
+        for (double v : face.stress_12) scale = std::max(scale, std::abs(v));
+      }
+    }
+    for (int k = 0; k < minimal::kPlies; ++k) {
+      for (int f = 0; f < minimal::kFaces; ++f) {
+        for (int j = 0; j < 3; ++j) {
+          EXPECT_LE(std::abs(actual.stress_12[k][f][j] -
+                             expected.response.layers[k].faces[f].stress_12[j]),
+                    1e-12 * scale)
+              << name << ", ply " << k + 1 << ", face " << f << ", stress " << j + 1;
+        }
+        for (int c = 0; c < minimal::kCriteria; ++c) {
+          const std::string where = name + ", ply " + std::to_string(k + 1) + ", face " +
+                                    std::to_string(f) + ", criterion " + std::to_string(c);
+          const auto& r = expected.ratios[3 * k + f][c];
+          if (r) {
+            expect_close(*r, actual.ratio[k][f][c], where);
+            ++compared;
+          } else {
+            EXPECT_EQ(actual.ratio[k][f][c], kNone) << where;
+          }
+        }
+      }
+    }
+    for (int c = 0; c < minimal::kCriteria; ++c) {
+      const clt::FirstPlyFailure& e = expected.first_ply_failure[c];
+      const minimal::FirstPly& a = actual.first[c];
+      const std::string where = name + ", first ply, criterion " + std::to_string(c);
+      if (e.ratio) {
+        expect_close(*e.ratio, a.ratio, where);
+      } else {
+        EXPECT_EQ(a.ratio, kNone) << where;
+      }
+      EXPECT_EQ(a.ply, e.ply) << where;
+      EXPECT_EQ(a.face, static_cast<int>(e.face)) << where;
+    }
+  }
+  return compared;
+}
+
+const std::string kT300 = R"(
+[materials.t300]
+E1 = 181e3
+E2 = 10.3e3
+nu12 = 0.28
+G12 = 7.17e3
+t = 0.125
+alpha1 = 0.02e-6
+alpha2 = 22.5e-6
+Xt = 1500
+Xc = 1500
+Yt = 40
+Yc = 246
+S = 68
+)";
+
+TEST(MinimalAnalysis, QuasiIsotropicUnderMembraneBendingAndTemperature) {
+  const int compared = compare_file(kT300 + R"(
+[laminate]
+material = "t300"
+layup = "[0/45/-45/90]s"
+
+[[loads]]
+N = [120, -60, 35]
+M = [4, -2.5, 1.5]
+delta_T = -100
+
+[[loads]]
+N = [-300, 80, -150]
+M = [-12, 20, 6]
+delta_T = 45
+
+[[loads]]
+M = [0, 0, -9]
+
+[[loads]]
+delta_T = -160
+)");
+  EXPECT_EQ(compared, 4 * 8 * 3 * 6);
+}
+
+TEST(MinimalAnalysis, UnsymmetricHybridWithPlyThicknesses) {
+  const int compared = compare_file(R"(
+[materials.carbon]
+E1 = 141000
+E2 = 9400
+nu12 = 0.3
+G12 = 4600
+t = 0.125
+alpha1 = -0.5e-6
+alpha2 = 30e-6
+Xt = 2000
+Xc = 1200
+Yt = 55
+Yc = 200
+S = 80
+
+[materials.glass]
+E1 = 45000
+E2 = 12000
+nu12 = 0.28
+G12 = 5500
+t = 0.2
+alpha1 = 8.6e-6
+alpha2 = 22.1e-6
+Xt = 1062
+Xc = 610
+Yt = 31
+Yc = 118
+S = 72
+
+[laminate]
+plies = [
+  { material = "carbon", angle = 0 },
+  { material = "carbon", angle = 30 },
+  { material = "glass", angle = -60, t = 0.4 },
+  { material = "glass", angle = 90 },
+  { material = "carbon", angle = 15.5 },
+  { material = "glass", angle = -45 },
+  { material = "carbon", angle = 75 },
+  { material = "carbon", angle = -10, t = 0.3 },
+]
+
+[[loads]]
+N = [200, 50, -40]
+M = [10, -2.5, 1]
+delta_T = -120
+
+[[loads]]
+N = [-150, -30, 60]
+M = [-3, 8, -2]
+delta_T = 30
+)");
+  EXPECT_EQ(compared, 2 * 8 * 3 * 6);
+}
+
+// Exact zeros (quarter turns, no shear) and exact ties: a symmetric cross-ply cooled alone
+// has the same stresses at every face of a ply and in its mirror image, so the first ply
+// to fail is taken by the tie rule (the lowest ply, its bottom).
+TEST(MinimalAnalysis, CrossPlyWithTiesAndZeros) {
+  const int compared = compare_file(kT300 + R"(
+[laminate]
+material = "t300"
+layup = "[0/90_3]s"
+
+[[loads]]
+name = "cure"
+delta_T = -160
+
+[[loads]]
+name = "cure and tension"
+N = [100, 0, 0]
+delta_T = -160
+
+[[loads]]
+name = "nothing"
+)");
+  // In the first two cases every ply has no shear: max stress, max strain, Tsai-Hill,
+  // Tsai-Wu, Hashin fibre and Hashin matrix still give ratios; the unloaded case gives
+  // none at all.
+  EXPECT_EQ(compared, 2 * 8 * 3 * 6);
+}
+
+}  // namespace
