@@ -11,13 +11,13 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bench/minimal_analysis.h"
-#include "clt/double_analysis.h"
-#include "clt/failure_criteria.h"
+#include "clt/analysis.h"
 
 namespace {
 
@@ -29,56 +29,24 @@ constexpr minimal::Ply kPlies[minimal::kPlies] = {ply(0),  ply(45),  ply(-45), p
                                                   ply(90), ply(-45), ply(45),  ply(0)};
 constexpr minimal::Load kLoad{{120, -60, 35, 4, -2.5, 1.5}, -100};
 
-struct ProjectResult {
-  clt::LaminateStiffness stiffness;
-  clt::LoadResponse response;
-  std::vector<clt::StrengthRatios> ratios;  // ratios[3 (k - 1) + face] for ply k
-  std::vector<clt::FirstPlyFailure> first_ply_failure;
-};
-
-// The project's path for one laminate and one load case, with fresh result objects as
-// laminate/file_analysis.cc makes them (this is the one function to rewrite when the core's
-// interface changes).
-ProjectResult project_analysis(std::span<const clt::Layer> layers,
-                               std::span<const clt::Strengths> strengths, const clt::LoadCase& load,
-                               bool criteria) {
-  ProjectResult r;
-  clt::laminate_stiffness(layers, r.stiffness);
-  clt::laminate_response(r.stiffness, load, r.response);
-  if (criteria) {
-    for (std::size_t k = 0; k < layers.size(); ++k) {
-      for (const clt::FaceResponse& face : r.response.layers[k].faces) {
-        const clt::StrengthRatios ratios =
-            clt::strength_ratios(face.stress_12, layers[k].lamina, strengths[k]);
-        for (const auto& ratio : ratios) {
-          if (ratio && !std::isfinite(*ratio)) {
-            throw clt::AnalysisError(clt::AnalysisError::Kind::kNotFinite,
-                                     "a strength ratio is not finite");
-          }
-        }
-        r.ratios.push_back(ratios);
-      }
-    }
-    for (int criterion = 0; criterion < clt::kCriterionCount; ++criterion) {
-      r.first_ply_failure.push_back(
-          clt::first_ply_failure(r.ratios, static_cast<clt::Criterion>(criterion)));
-    }
-  }
-  return r;
+// The project's path for one laminate and one load case: one call of clt::analyse, with
+// fresh result objects as the laminate program makes them.
+clt::Analysis project_analysis(const clt::Laminate& laminate, const clt::LoadCase& load) {
+  return clt::analyse(laminate, std::span(&load, 1));
 }
 
-std::vector<clt::Layer> layers_of(const minimal::Ply (&plies)[minimal::kPlies]) {
-  std::vector<clt::Layer> layers;
+// The laminate of `plies`; without `criteria` its materials have no strengths, so that no
+// ratio is computed.
+clt::Laminate laminate_of(const minimal::Ply (&plies)[minimal::kPlies], bool criteria) {
+  clt::Laminate laminate;
   for (const minimal::Ply& p : plies) {
-    layers.push_back({{p.e1, p.e2, p.nu12, p.g12, p.alpha1, p.alpha2}, p.angle, p.thickness});
+    std::optional<clt::Strengths> strengths;
+    if (criteria) strengths = clt::Strengths{p.xt, p.xc, p.yt, p.yc, p.s};
+    const std::size_t m = laminate.add_material(
+        {"", {p.e1, p.e2, p.nu12, p.g12, p.alpha1, p.alpha2}, p.thickness, strengths});
+    laminate.add_ply(m, p.angle);
   }
-  return layers;
-}
-
-std::vector<clt::Strengths> strengths_of(const minimal::Ply (&plies)[minimal::kPlies]) {
-  std::vector<clt::Strengths> strengths;
-  for (const minimal::Ply& p : plies) strengths.push_back({p.xt, p.xc, p.yt, p.yc, p.s});
-  return strengths;
+  return laminate;
 }
 
 clt::LoadCase load_case_of(const minimal::Load& load) {
@@ -94,9 +62,8 @@ bool close(double a, double b) {
 
 // The first disagreement between the two analyses with the criteria, or "".
 std::string disagreement() {
-  const std::vector<clt::Layer> layers = layers_of(kPlies);
-  const std::vector<clt::Strengths> strengths = strengths_of(kPlies);
-  const ProjectResult p = project_analysis(layers, strengths, load_case_of(kLoad), true);
+  const clt::Analysis a = project_analysis(laminate_of(kPlies, true), load_case_of(kLoad));
+  const clt::CaseResult& p = a.cases[0];
   minimal::Result m;
   if (!minimal::analyse(kPlies, kLoad, true, m))
     return "the minimal analysis found a singular laminate";
@@ -104,7 +71,7 @@ std::string disagreement() {
   for (int k = 0; k < minimal::kPlies; ++k) {
     for (int f = 0; f < minimal::kFaces; ++f) {
       for (int c = 0; c < minimal::kCriteria; ++c) {
-        const auto& expected = p.ratios[3 * k + f][c];
+        const auto& expected = p.plies[k].faces[f].ratios[c].value;
         const double actual = m.ratio[k][f][c];
         if (expected ? !close(*expected, actual) : actual != kNone) {
           return "ply " + std::to_string(k + 1) + ", face " + std::to_string(f) + ", criterion " +
@@ -131,15 +98,13 @@ void BM_ProjectAnalysis(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  std::vector<clt::Layer> layers = layers_of(kPlies);
-  std::vector<clt::Strengths> strengths = strengths_of(kPlies);
+  clt::Laminate laminate = laminate_of(kPlies, criteria);
   clt::LoadCase load = load_case_of(kLoad);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(layers.data());
-    benchmark::DoNotOptimize(strengths.data());
+    benchmark::DoNotOptimize(laminate.plies.data());
     benchmark::DoNotOptimize(load);
     benchmark::ClobberMemory();
-    ProjectResult r = project_analysis(layers, strengths, load, criteria);
+    clt::Analysis r = project_analysis(laminate, load);
     benchmark::DoNotOptimize(r);
     benchmark::ClobberMemory();
   }

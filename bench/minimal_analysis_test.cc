@@ -1,7 +1,7 @@
 // The yardstick of bench/analysis_benchmark.cc computes what the laminate program
 // computes: for 8-ply laminates read from laminate files, the minimal analysis gives the
 // same strength ratio at every ply face and the same first ply to fail per criterion
-// (relative 1e-12) as the program's own analysis (laminate::analyse_input).
+// (relative 1e-12) as the core's analysis of a laminate file (clt::analyse_file).
 #include "bench/minimal_analysis.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "laminate/file_analysis.h"
-#include "laminate/laminate_input.h"
+#include "clt_file/laminate_file.h"
 
 namespace {
 
@@ -22,12 +21,12 @@ struct Converted {
   minimal::Ply plies[minimal::kPlies];
 };
 
-Converted plies_of(const laminate::LaminateInput& input) {
+Converted plies_of(const clt::Laminate& input) {
   Converted c;
   EXPECT_EQ(input.plies.size(), static_cast<std::size_t>(minimal::kPlies));
   for (int k = 0; k < minimal::kPlies; ++k) {
-    const laminate::PlyInput& p = input.plies[k];
-    const laminate::Material& m = input.materials[p.material];
+    const clt::Ply& p = input.plies[k];
+    const clt::Material& m = input.materials[p.material];
     const clt::Lamina& l = m.lamina;
     const clt::Strengths& s = m.strengths.value();
     c.plies[k] = {l.e1, l.e2, l.nu12, l.g12, l.alpha1, l.alpha2,   s.xt,
@@ -51,23 +50,23 @@ void expect_close(double expected, double actual, const std::string& where) {
 // Analyses every load case of `toml` both ways and compares; returns the number of points
 // that had a ratio, so that a test can see that it compared something.
 int compare_file(const std::string& toml) {
-  const laminate::LaminateInput input = laminate::read_laminate_input(toml, "test.toml");
-  const laminate::FileAnalysis project = laminate::analyse_input(input);
+  const clt::LaminateFile input = clt::read_laminate_file(toml, "test.toml");
+  const clt::Analysis project = clt::analyse_file(input);
   EXPECT_TRUE(project.with_strengths);
-  const Converted plies = plies_of(input);
+  const Converted plies = plies_of(input.laminate);
   int compared = 0;
   for (std::size_t i = 0; i < input.load_cases.size(); ++i) {
     const std::string name = "load case \"" + input.load_cases[i].name + "\"";
-    const laminate::CaseResult& expected = project.cases[i];
+    const clt::CaseResult& expected = project.cases[i];
     minimal::Result actual;
-    if (!minimal::analyse(plies.plies, load_of(input.load_cases[i].load), true, actual)) {
+    if (!minimal::analyse(plies.plies, load_of(input.load_cases[i]), true, actual)) {
       ADD_FAILURE() << name << ": the minimal analysis found the laminate singular";
       continue;
     }
 
     // The material-axis stresses, relative to the largest of the case.
     double scale = 0;
-    for (const clt::LayerResponse& layer : expected.response.layers) {
+    for (const clt::PlyResponse& layer : expected.plies) {
       for (const clt::FaceResponse& face : layer.faces) {
         for (double v : face.stress_12) scale = std::max(scale, std::abs(v));
       }
@@ -76,14 +75,14 @@ int compare_file(const std::string& toml) {
       for (int f = 0; f < minimal::kFaces; ++f) {
         for (int j = 0; j < 3; ++j) {
           EXPECT_LE(std::abs(actual.stress_12[k][f][j] -
-                             expected.response.layers[k].faces[f].stress_12[j]),
+                             expected.plies[k].faces[f].stress_12[j]),
                     1e-12 * scale)
               << name << ", ply " << k + 1 << ", face " << f << ", stress " << j + 1;
         }
         for (int c = 0; c < minimal::kCriteria; ++c) {
           const std::string where = name + ", ply " + std::to_string(k + 1) + ", face " +
                                     std::to_string(f) + ", criterion " + std::to_string(c);
-          const auto& r = expected.ratios[3 * k + f][c];
+          const auto& r = expected.plies[k].faces[f].ratios[c].value;
           if (r) {
             expect_close(*r, actual.ratio[k][f][c], where);
             ++compared;
