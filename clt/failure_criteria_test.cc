@@ -65,7 +65,9 @@ TEST_P(CriterionTable, RatioAndMode) {
     const std::string_view key = c.key;
     const StrengthRatio r = kCriteria[*criterion_index(key)].ratio(c.stress, kHandConstants);
     ASSERT_EQ(r.value.has_value(), c.ratio.has_value()) << r.value.value_or(0);
-    if (c.ratio) EXPECT_NEAR(*r.value, *c.ratio, 1e-14 * *c.ratio);
+    if (c.ratio) {
+      EXPECT_NEAR(*r.value, *c.ratio, 1e-14 * *c.ratio);
+    }
     EXPECT_EQ(failure_mode_name(r.mode), failure_mode_name(c.mode));
     if (r.mode != FailureMode::kNone) {
       EXPECT_NE(kCriteria[*criterion_index(key)].modes & static_cast<unsigned>(r.mode), 0u)

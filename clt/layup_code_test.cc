@@ -33,7 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayupCase{"Blanks",
                   "  [ 0 / +- 45 _ 2 / 90 ] s  ",
                   {0, 45, -45, 45, -45, 90, 90, -45, 45, -45, 45, 0}},
-        LayupCase{"PlusMinusZeroHasNoNegativeZero", "[\u00b10]", {0, 0}}),
+        LayupCase{"PlusMinusZeroHasNoNegativeZero", "[\u00b10]", {0, 0}},
+        LayupCase{"GroupRepeated", "[(0/90)_2/45]s",
+                  {0, 90, 0, 90, 45, 45, 90, 0, 90, 0}},
+        LayupCase{"GroupOfPairs", "[(\u00b145)_2/0]s",
+                  {45, -45, 45, -45, 0, 0, -45, 45, -45, 45}},
+        LayupCase{"GroupCountWithoutUnderscore", "[(0/90)2]", {0, 90, 0, 90}},
+        LayupCase{"NestedGroups", "[((0/90)_2/45)_2]",
+                  {0, 90, 0, 90, 45, 0, 90, 0, 90, 45}},
+        LayupCase{"SequenceRepeatedThenMirrored", "[0/\u00b145/90]2s",
+                  {0, 45, -45, 90, 0, 45, -45, 90, 90, -45, 45, 0, 90, -45, 45, 0}},
+        LayupCase{"SequenceRepeatedWithUnderscore", "[0/90]_3", {0, 90, 0, 90, 0, 90}},
+        LayupCase{"SequenceRepeated", "[0/90]3", {0, 90, 0, 90, 0, 90}},
+        LayupCase{"MiddlePlyPrimed", "[0/45/90']s", {0, 45, 90, 45, 0}},
+        LayupCase{"MiddlePlyOverlined", "[0/45/90\u0305]s", {0, 45, 90, 45, 0}},
+        LayupCase{"MiddlePlyAfterARepeat", "[0_2/90']S", {0, 0, 90, 0, 0}},
+        LayupCase{"OnlyTheMiddlePly", "[90']s", {90}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct MalformedCase {
@@ -64,7 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"SignAfterPlusMinus", "[\u00b1-45]", 3},
         MalformedCase{"OddMiddleShorthand", "[0/90]s2", 7},
         MalformedCase{"NestedGroup", "[0/[45/-45]]", 3}, MalformedCase{"Exponent", "[1e2]", 2},
-        MalformedCase{"TextAfter", "[0] x", 4}, MalformedCase{"HugeRepeat", "[0_99999999999]", 3}),
+        MalformedCase{"TextAfter", "[0] x", 4}, MalformedCase{"HugeRepeat", "[0_99999999999]", 3},
+        MalformedCase{"UnclosedGroup", "[(0/90]", 6}, MalformedCase{"EmptyGroup", "[()]", 2},
+        MalformedCase{"GroupRepeatZero", "[(0/90)0]", 7},
+        MalformedCase{"RepeatsBeyondTheLimit", "[(0_1000)_1000]", 10},
+        MalformedCase{"TooDeep", "[(((((((((0)))))))))]", 9},
+        MalformedCase{"MiddlePlyNotLast", "[0'/45]s", 2},
+        MalformedCase{"MiddlePlyWithoutMirror", "[0/90']", 7},
+        MalformedCase{"MiddlePlyInAGroup", "[(0/90')]s", 6},
+        MalformedCase{"MiddlePairRefused", "[0/\u00b145']s", 7},
+        MalformedCase{"MiddlePlyAndSequenceRepeat", "[0/90']2s", 7}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
