@@ -23,8 +23,9 @@ if [ ! -f "$deck" ]; then
   echo "run-example.sh: no deck \"$deck\"" >&2
   exit 2
 fi
-# Only the program itself is built, with the build's progress on the screen.
-BUILD_TARGETS="$program" tools/setup.sh build
+# Only the program itself is built, with the build's progress on the screen (standard
+# error), so that standard output is the report alone.
+BUILD_TARGETS="$program" tools/setup.sh build >&2
 if [ "$program" = laminate ]; then
   echo "== build/laminate/laminate $deck" >&2
   build/laminate/laminate "$deck"
