@@ -1,5 +1,7 @@
 #include "clt/analysis.h"
 
+#include "clt/mixed_load.h"
+
 #include <cmath>
 #include <string>
 
@@ -34,6 +36,7 @@ FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_
 Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases) {
   Analysis a;
   laminate_stiffness(laminate, a.stiffness);
+  a.properties = laminate_properties(laminate, a.stiffness);
   a.with_strengths = laminate.has_strengths();
   // The criteria's constants once per material that a ply uses.
   std::vector<CriterionConstants> constants;
@@ -47,15 +50,23 @@ Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases)
   a.cases.resize(load_cases.size());
   for (std::size_t i = 0; i < load_cases.size(); ++i) {
     const LoadCase& load = load_cases[i];
-    const auto refuse = [&](const std::string& what) {
-      throw AnalysisError(AnalysisError::Kind::kNotFinite,
-                          "load case \"" + load.name + "\": " + what, i);
+    const auto refuse = [&](const std::string& what,
+                            AnalysisError::Kind kind = AnalysisError::Kind::kNotFinite) {
+      throw AnalysisError(kind, "load case \"" + load.name + "\": " + what, i);
     };
     CaseResult& c = a.cases[i];
     try {
-      laminate_response(a.stiffness, load, c);
+      c.resultants = applied_resultants(a.stiffness, load);
+      if (c.resultants == load.resultants) {
+        laminate_response(a.stiffness, load, c);
+      } else {
+        LoadCase applied = load;
+        applied.resultants = c.resultants;
+        applied.prescribed = {};
+        laminate_response(a.stiffness, applied, c);
+      }
     } catch (const AnalysisError& e) {
-      refuse(e.what());
+      refuse(e.what(), e.kind());
     }
     if (!a.with_strengths) continue;
     for (std::size_t k = 0; k < c.plies.size(); ++k) {

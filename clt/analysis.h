@@ -21,6 +21,7 @@
 #include "clt/failure_criteria.h"
 #include "clt/lamination.h"
 #include "clt/model.h"
+#include "clt/properties.h"
 
 namespace clt {
 
@@ -37,12 +38,16 @@ struct FirstPlyFailure {
 // One load case's response (its plies' faces carry their strength ratios) and its first
 // points to fail.
 struct CaseResult : LoadResponse {
+  // The resultants applied: the case's own, with those that produce its prescribed
+  // deformations (clt/mixed_load.h) on the prescribed axes.
+  Vector6d resultants{};
   // Indexed like kCriteria; with_strengths only.
   std::array<FirstPlyFailure, kCriterionCount> first_ply_failure{};
 };
 
 struct Analysis {
   LaminateStiffness stiffness;  // thickness, [A B; B D], compliance, constants, ply matrices
+  LaminateProperties properties;  // expansion coefficients, flexural Poisson ratios, flags
   bool with_strengths = false;  // every ply's material has strengths: ratios were computed
   std::vector<CaseResult> cases;  // as the load cases given
 };
@@ -50,7 +55,7 @@ struct Analysis {
 // Analyses `laminate` under each of `load_cases`. Throws AnalysisError: for the laminate
 // (load_case() == kNoCase) kNoPlies, kInvalidPly, kSingularLaminate, kNotFinite; for a load
 // case (load_case() its index) kNotFinite when a load, a response or a strength ratio is not
-// finite.
+// finite, kInvalidLoad for a resultant given on a prescribed axis.
 Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases);
 
 // The first point to fail under criterion `criterion` (an index into kCriteria) among the

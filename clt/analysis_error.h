@@ -17,6 +17,7 @@ class AnalysisError : public std::runtime_error {
     kSingularLaminate,  // [A B; B D] not positive definite to working precision
     kNotFinite,         // a stiffness, load or result that is infinite or not a number
     kInvalidLayupCode,  // a layup code that does not follow the grammar (clt/layup_code.h)
+    kInvalidLoad,       // a resultant given on an axis whose deformation is prescribed
   };
   static constexpr std::size_t kNoCase = static_cast<std::size_t>(-1);
 

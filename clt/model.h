@@ -64,12 +64,15 @@ struct Laminate {
 };
 
 // The loads of one case: the force and moment resultants (Nx, Ny, Nxy, Mx, My, Mxy) and the
-// uniform temperature and moisture differences.
+// uniform temperature and moisture differences. A case may prescribe any of the six midplane
+// deformations (eps_x, eps_y, gamma_xy, kappa_x, kappa_y, kappa_xy) instead of the resultant
+// on the same axis, which must then be 0: the analysis finds that resultant.
 struct LoadCase {
   std::string name;
   Vector6d resultants{};
   double delta_t = 0;
   double delta_c = 0;
+  std::array<std::optional<double>, 6> prescribed{};
 };
 
 }  // namespace clt

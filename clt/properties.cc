@@ -1,0 +1,83 @@
+#include "clt/properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace clt {
+namespace {
+
+// C [N_H; M_H] for a unit difference of the expansion `bar` selects (alpha or beta).
+template <typename Expansion>
+void free_response(const LaminateStiffness& s, Expansion bar, Vector3d& strain,
+                   Vector3d& curvature) {
+  Vector6d nh{};
+  for (const PlyStiffness& p : s.plies) {
+    const Vector3d& e = bar(p);
+    const double dz = p.z_top - p.z_bottom;
+    const double dz2 = (p.z_top * p.z_top - p.z_bottom * p.z_bottom) / 2;
+    for (int i = 0; i < 3; ++i) {
+      const double q = p.q_bar[i][0] * e[0] + p.q_bar[i][1] * e[1] + p.q_bar[i][2] * e[2];
+      nh[i] += q * dz;
+      nh[i + 3] += q * dz2;
+    }
+  }
+  for (int i = 0; i < 6; ++i) {
+    double v = 0;
+    for (int j = 0; j < 6; ++j) v += s.compliance[i][j] * nh[j];
+    (i < 3 ? strain[i] : curvature[i - 3]) = v;
+  }
+}
+
+// The angle in [0, 180): plies at theta and theta + 180 are the same ply.
+double half_turn(double angle) {
+  double a = std::fmod(angle, 180.0);
+  if (a < 0) a += 180;
+  return a;
+}
+
+bool balanced(const Laminate& laminate) {
+  std::vector<bool> paired(laminate.plies.size(), false);
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+    const Ply& p = laminate.plies[k];
+    const double a = half_turn(p.angle);
+    if (a == 0 || a == 90 || paired[k]) continue;
+    bool found = false;
+    for (std::size_t j = k + 1; j < laminate.plies.size() && !found; ++j) {
+      const Ply& q = laminate.plies[j];
+      if (!paired[j] && q.material == p.material && q.thickness == p.thickness &&
+          half_turn(-q.angle) == a) {
+        paired[j] = found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LaminateProperties laminate_properties(const Laminate& laminate,
+                                       const LaminateStiffness& stiffness) {
+  LaminateProperties p;
+  free_response(stiffness, [](const PlyStiffness& s) -> const Vector3d& { return s.alpha_bar; },
+                p.alpha, p.alpha_curvature);
+  free_response(stiffness, [](const PlyStiffness& s) -> const Vector3d& { return s.beta_bar; },
+                p.beta, p.beta_curvature);
+  const Matrix6d& c = stiffness.compliance;
+  p.nu_xy_flexural = -c[3][4] / c[3][3];
+  p.nu_yx_flexural = -c[3][4] / c[4][4];
+  const std::vector<Ply>& plies = laminate.plies;
+  p.symmetric = std::equal(plies.begin(), plies.begin() + plies.size() / 2, plies.rbegin(),
+                           [](const Ply& a, const Ply& b) {
+                             return a.material == b.material && a.angle == b.angle &&
+                                    a.thickness == b.thickness;
+                           });
+  p.balanced = balanced(laminate);
+  const Matrix6d& abd = stiffness.abd;
+  const double d_scale = 1e-12 * std::max(abd[3][3], abd[4][4]);
+  p.no_bending_twisting = std::abs(abd[3][5]) <= d_scale && std::abs(abd[4][5]) <= d_scale;
+  return p;
+}
+
+}  // namespace clt
