@@ -16,7 +16,8 @@ endforeach()
 # Only the public headers of the core and the file reader: nothing of the single-precision
 # library, the console, a dialogue, a program run or a test.
 file(GLOB_RECURSE installed_headers RELATIVE ${prefix}/include ${prefix}/include/*)
-set(public analysis.h analysis_error.h failure_criteria.h lamination.h layup_code.h model.h)
+set(public analysis.h analysis_error.h failure_criteria.h lamination.h layup_code.h mixed_load.h
+           model.h properties.h)
 list(TRANSFORM public PREPEND clt/)
 list(APPEND public clt_file/laminate_file.h)
 list(SORT installed_headers)
