@@ -119,14 +119,13 @@ Real read_relaxation_time(Console& console) {
 
 int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
   const SingularPause pause{console, interpreter};
-  console.write("Viscoelastic laminate code, rev 9/11/99");
-  console.write_empty();
+  dialogue::write_banner(console, kProfile);
 
   Laminate laminate;
   CreepFractions creep{};
-  dialogue::material_dialogue(console, laminate, kProfile, [&](int set) {
-    creep[set - 1] = dialogue::ask_real(console, "Enter creep fraction: ");
-  });
+  dialogue::material_dialogue(
+      console, laminate, kProfile,
+      [&](int set, dialogue::ExtraReplies fraction) { creep[set - 1] = fraction[0]; });
   dialogue::layup_dialogue(console, laminate, kProfile);
 
   clt_legacy::RebuiltPlies plies(laminate, [](const Matrix3& s_bar, Matrix3& q_bar) {
@@ -156,7 +155,7 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
     console.write(kHistoryRow, {grid.t(), state.x[0], state.x[1], state.x[2], state.x[3],
                                 state.x[4], state.x[5]});
   }
-  console.close();
+  dialogue::end_run(console, kProfile);
   return 0;
 }
 
