@@ -1,6 +1,5 @@
 #include "viscolam/run_viscolam.h"
 
-#include <cstdio>
 #include <string>
 
 #include "clt_legacy/analysis_checks.h"
@@ -25,6 +24,7 @@ using clt_legacy::Laminate;
 using clt_legacy::Matrix3;
 using clt_legacy::Matrix6;
 using clt_legacy::Real;
+using clt_legacy::shown;
 using clt_legacy::TimeGrid;
 using console::Console;
 using dialogue::SingularPause;
@@ -32,12 +32,6 @@ using dialogue::SingularPause;
 namespace {
 
 constinit const console::Format kHistoryRow("(7E12.4)");
-
-std::string shown(Real value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
-}
 
 // A zero row met by the inversion: the "Singular matrix." pause is held at once, as the
 // inversion meets it.
