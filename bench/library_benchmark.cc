@@ -24,8 +24,10 @@
 #include "clt_legacy/laminate_analysis.h"
 #include "clt_legacy/ply.h"
 #include "console/console.h"
+#include "dialogue/program.h"
 #include "dialogue/response.h"
-#include "plate/run_plate.h"
+#include "dialogue/singular_pause.h"
+#include "plate/program.h"
 
 namespace {
 
@@ -127,14 +129,20 @@ std::pair<std::string, std::string> report_of(const Laminate& laminate, const An
   return {matrices, out.str()};
 }
 
+class NoCommands : public dialogue::CommandInterpreter {
+ public:
+  void run(const std::string&) override {}
+};
+
 // True when the matrices, strains and stresses of `a` print exactly as a whole run of
-// the elastic program on the same deck prints them.
+// the elastic program (its row of the programs' table) on the same deck prints them.
 bool matches_whole_run(const std::vector<LayupPly>& layup, const Analysis& a,
                        const Laminate& laminate) {
   std::istringstream deck(make_deck(layup));
   std::ostringstream out;
-  console::Console console(deck, out);
-  if (plate::run_plate(console) != 0) return false;
+  console::Console console(deck, out, plate::kProgram.profile.line_breaks);
+  NoCommands no_commands;
+  if (plate::kProgram.run(console, no_commands).exit_status != 0) return false;
   const std::string run = out.str();
   const auto [matrices, response] = report_of(laminate, a);
   return run.find(matrices) != std::string::npos && run.find(response) != std::string::npos;

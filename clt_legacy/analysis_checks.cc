@@ -6,11 +6,15 @@
 
 namespace clt_legacy {
 
+std::string shown(Real value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
 std::string describe_ply(const Laminate& laminate, int k) {
-  char angle[32];
-  std::snprintf(angle, sizeof angle, "%g", static_cast<double>(laminate.ply(k).angle));
   return "ply " + std::to_string(k) + " (material set " + std::to_string(laminate.ply(k).set) +
-         ", angle " + angle + ")";
+         ", angle " + shown(laminate.ply(k).angle) + ")";
 }
 
 void refuse_singular_ply(const Laminate& laminate, int k) {

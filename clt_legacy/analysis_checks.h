@@ -24,6 +24,10 @@ void require_finite(const Range& values, std::string_view what) {
   }
 }
 
+// A value as the messages show it: printf's %g, six significant digits ("0.3", "141000",
+// "1.23457e+06").
+std::string shown(Real value);
+
 // "ply 3 (material set 1, angle 45)": names a ply in messages.
 std::string describe_ply(const Laminate& laminate, int k);
 

@@ -7,7 +7,8 @@
 # - the console (console/) includes nothing from the dialogues or a program;
 # - the dialogues include no program;
 # - no program includes another program, and the laminate program, which runs the core
-#   alone, includes nothing from clt_legacy/.
+#   alone, includes nothing from clt_legacy/;
+# - the table of the dialogue programs (programs/) is included by none of these.
 # Usage: cmake -DSOURCE=<project root> -P check_layers.cmake
 set(programs plate thermlam viscolam lamcalc laminate)
 set(failures "")
@@ -30,7 +31,7 @@ function(check_folder folder forbidden_regex)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
-string(JOIN "|" program_regex ${programs})
+string(JOIN "|" program_regex ${programs} programs)
 set(streams "iostream|istream|ostream|sstream|fstream|unistd\\.h")
 check_folder(clt "#include [\"<](clt_legacy/|console/|dialogue/|(${program_regex})/|${streams})")
 check_folder(clt_legacy "#include [\"<](console/|dialogue/|(${program_regex})/|${streams})")
@@ -39,7 +40,7 @@ check_folder(dialogue "#include \"(${program_regex})/")
 foreach(program ${programs})
   set(others ${programs})
   list(REMOVE_ITEM others ${program})
-  string(JOIN "|" others_regex ${others})
+  string(JOIN "|" others_regex ${others} programs)
   check_folder(${program} "#include \"(${others_regex})/")
 endforeach()
 check_folder(laminate "#include \"clt_legacy/")

@@ -1,8 +1,8 @@
 #include "dialogue/laminate_dialogue.h"
 
-#include <cstdio>
 #include <string>
 
+#include "clt_legacy/analysis_checks.h"
 #include "clt_legacy/error.h"
 #include "console/fortran_format.h"
 #include "dialogue/ask.h"
@@ -15,6 +15,7 @@ using clt_legacy::check_ply_set;
 using clt_legacy::InputError;
 using clt_legacy::is_isotropic;
 using clt_legacy::isotropic_shear_modulus;
+using clt_legacy::shown;
 using console::Format;
 
 const MaterialPrompts kLowerCasePrompts{
@@ -27,12 +28,6 @@ const MaterialPrompts kCapitalisedPrompts{
 namespace {
 constinit const Format kLaminaHeading("(' assign properties for lamina type ',I2,'...',/)");
 constinit const Format kPlyPrompt("(' enter material set number for ply number',I3,': ')");
-
-std::string shown(Real value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
-}
 
 // Warns about a set that no material can have: a ply thickness that is not positive, or a
 // ply stiffness that is not positive definite (E2 > 0, G12 > 0 and nu12^2 < E1/E2 fail).

@@ -8,7 +8,6 @@
 #include "clt_legacy/analysis_checks.h"
 #include "clt_legacy/linrg.h"
 #include "clt_legacy/rebuilt_plies.h"
-#include "dialogue/ask.h"
 #include "dialogue/library_report.h"
 #include "dialogue/profile.h"
 #include "dialogue/rebuilt_analysis.h"
@@ -130,8 +129,7 @@ RunOutcome run_lamcalc(Console& console) {
   LinrgProgram program(console, laminate);
   if (!dialogue::report_rebuilt_analysis(console, kProfile, plies, program)) return program.end();
 
-  dialogue::ask_int(console, "Enter any number to exit program (screen will vanish): ");
-  console.close();
+  dialogue::end_run(console, kProfile);
   return {};
 }
 

@@ -3,20 +3,17 @@
 #ifndef LAMCALC_RUN_LAMCALC_H_
 #define LAMCALC_RUN_LAMCALC_H_
 
-#include <string>
-
 #include "console/console.h"
+#include "dialogue/program.h"
 
 namespace lamcalc {
 
 // The exit status of a run that the library's FATAL or TERMINAL report ended.
 constexpr int kLibraryStopStatus = 2;
 
-// How a run ended.
-struct RunOutcome {
-  int exit_status = 0;  // 0, or kLibraryStopStatus after a FATAL or TERMINAL report
-  std::string message;  // for standard error when the library ended the run
-};
+// How a run ended: exit status 0, or kLibraryStopStatus with a message for standard error
+// when the library ended the run.
+using RunOutcome = dialogue::RunOutcome;
 
 // Material and layup dialogues (stopping by themselves at 10 sets and 20 plies), the
 // stiffness report, the compliance report, the load dialogue, the strain report, the ply

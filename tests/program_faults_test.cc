@@ -18,6 +18,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -26,13 +29,18 @@ namespace fs = std::filesystem;
 struct Program {
   const char* name;
   const char* binary;
-  const char* deck;  // an example deck of the program, with NAME.out its report
+  std::string deck;  // the program's first example deck, with NAME.out its report
 };
 
-const Program kPrograms[] = {{"plate", PLATE_BINARY, "cross_ply"},
-                             {"thermlam", THERMLAM_BINARY, "thermlam_cooldown"},
-                             {"viscolam", VISCOLAM_BINARY, "viscolam_creep"},
-                             {"lamcalc", LAMCALC_BINARY, "lamcalc_two_materials"}};
+// The programs of the table, each with its built binary.
+std::vector<Program> programs() {
+  std::vector<Program> rows;
+  for (laminate_tests::Program p : laminate_tests::kPrograms) {
+    rows.push_back({laminate_tests::program_name(p), laminate_tests::binary_path(p),
+                    laminate_tests::example_decks(p).at(0).input.stem().string()});
+  }
+  return rows;
+}
 
 void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
 
@@ -44,7 +52,7 @@ std::string slurp(const fs::path& p) {
 }
 
 fs::path example(const Program& program, const char* extension) {
-  return fs::path(EXAMPLES_DIR) / (std::string(program.deck) + extension);
+  return fs::path(EXAMPLES_DIR) / (program.deck + extension);
 }
 
 struct Outcome {
@@ -205,7 +213,7 @@ TEST_P(ProgramFaultsTest, NonBlockingInputIsWaitedFor) {
   EXPECT_EQ(slurp(out), slurp(example(program, ".out")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramFaultsTest, testing::ValuesIn(kPrograms),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFaultsTest, testing::ValuesIn(programs()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // A long note after a reply's value costs instructions in proportion to its length (a
@@ -214,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramFaultsTest, testing::ValuesIn(kProgram
 TEST(LongReplyLine, CostGrowsLinearlyWithTheNote) {
   const std::string valgrind = VALGRIND;
   if (valgrind.empty()) GTEST_SKIP() << "valgrind is not available in this build";
-  const Program& plate = kPrograms[0];
+  const Program plate = programs().at(0);
   const std::string deck = slurp(example(plate, ".in"));
   const std::string report = slurp(example(plate, ".out"));
   const std::size_t first_line_end = deck.find('\n');

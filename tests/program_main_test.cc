@@ -15,13 +15,13 @@
 #include <string>
 
 #include "console/console.h"
+#include "dialogue/program.h"
 #include "dialogue/singular_pause.h"
-#include "lamcalc/run_lamcalc.h"
-#include "plate/run_plate.h"
-#include "thermlam/run_thermlam.h"
-#include "viscolam/run_viscolam.h"
+#include "tests/support/programs.h"
 
 namespace {
+
+using laminate_tests::Program;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,28 +35,13 @@ class NoCommands : public dialogue::CommandInterpreter {
   void run(const std::string&) override {}
 };
 
-struct Program {
-  const char* name;
-  const char* deck;  // an example deck, with NAME.out its report
-  console::LineBreaks line_breaks;
-  std::function<int(console::Console&)> run;
-};
-
-const Program kPrograms[] = {
-    {"plate", "cross_ply", console::LineBreaks::kInFront,
-     [](console::Console& c) { return plate::run_plate(c); }},
-    {"thermlam", "thermlam_cooldown", console::LineBreaks::kWhileLineOpen,
-     [](console::Console& c) { return thermlam::run_thermlam(c); }},
-    {"viscolam", "viscolam_creep", console::LineBreaks::kInFront,
-     [](console::Console& c) {
-       NoCommands shell;
-       return viscolam::run_viscolam(c, shell);
-     }},
-    {"lamcalc", "lamcalc_two_materials", console::LineBreaks::kInFront,
-     [](console::Console& c) { return lamcalc::run_lamcalc(c).exit_status; }},
-};
-
-void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+// The first example deck of the program (tests/example_decks.txt), with NAME.out its report.
+std::string example_deck(Program program) {
+  return laminate_tests::example_decks(program).at(0).input.string();
+}
+std::string example_report(Program program) {
+  return slurp(laminate_tests::example_decks(program).at(0).output().string());
+}
 
 // The deck in pieces of 16 bytes; from the `fail_at`-th read on (counting from 1), the
 // read throws `failure` instead.
@@ -100,17 +85,19 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome run(const Program& program, int input_fails_at, const std::function<void()>& failure,
+Outcome run(Program program, int input_fails_at, const std::function<void()>& failure,
             std::size_t output_room = std::size_t{1} << 30) {
-  const std::string deck = slurp(std::string(EXAMPLES_DIR) + "/" + program.deck + ".in");
+  const dialogue::Program& row = laminate_tests::dialogue_program(program);
+  const std::string deck = slurp(example_deck(program));
   Outcome o;
   std::FILE* errors = std::tmpfile();
   {
     console::Console console(std::make_unique<FailingInput>(deck, input_fails_at, failure),
                              std::make_unique<FullOutput>(o.out, output_room),
-                             console::Console::kDescriptorHold, program.line_breaks);
+                             console::Console::kDescriptorHold, row.profile.line_breaks);
+    NoCommands shell;
     o.status = console::run_program(
-        program.name, console, [&] { return program.run(console); }, errors);
+        row.profile.name, console, [&] { return row.run(console, shell).exit_status; }, errors);
   }
   std::rewind(errors);
   char buffer[512];
@@ -122,36 +109,38 @@ Outcome run(const Program& program, int input_fails_at, const std::function<void
 class ProgramMainTest : public testing::TestWithParam<Program> {};
 
 TEST_P(ProgramMainTest, CompleteRunKeepsItsStatusAndReport) {
-  const Program& program = GetParam();
+  const Program program = GetParam();
   const Outcome o = run(program, 1 << 30, [] {});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.out, slurp(std::string(EXAMPLES_DIR) + "/" + program.deck + ".out"));
+  EXPECT_EQ(o.out, example_report(program));
 }
 
 // Memory runs out in the middle of the dialogue: the prompts so far are written, then the
 // message.
 TEST_P(ProgramMainTest, OutOfMemoryEndsTheRunWithAMessage) {
-  const Program& program = GetParam();
+  const Program program = GetParam();
   const Outcome o = run(program, 4, [] { throw std::bad_alloc(); });
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, std::string(program.name) + ": out of memory\n");
+  EXPECT_EQ(o.err, std::string(laminate_tests::program_name(program)) + ": out of memory\n");
   EXPECT_FALSE(o.out.empty()) << "the report so far is written";
 }
 
 // The output takes all of the report but its last byte: the run, complete in itself,
 // ends with status 1.
 TEST_P(ProgramMainTest, ReportCutShortChangesTheStatus) {
-  const Program& program = GetParam();
-  const std::string report = slurp(std::string(EXAMPLES_DIR) + "/" + program.deck + ".out");
+  const Program program = GetParam();
+  const std::string report = example_report(program);
   const Outcome o = run(
       program, 1 << 30, [] {}, report.size() - 1);
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err,
-            std::string(program.name) + ": cannot write the report: No space left on device\n");
+  EXPECT_EQ(o.err, std::string(laminate_tests::program_name(program)) +
+                       ": cannot write the report: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramMainTest, testing::ValuesIn(kPrograms),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramMainTest, testing::ValuesIn(laminate_tests::kPrograms),
+                         [](const auto& row) {
+                           return std::string(laminate_tests::program_name(row.param));
+                         });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/programs.h"
 #include "tests/support/terminal_session.h"
 
 namespace {
@@ -35,10 +36,14 @@ struct Program {
 };
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
-const Program kPrograms[] = {{"plate", PLATE_BINARY},
-                             {"thermlam", THERMLAM_BINARY},
-                             {"viscolam", VISCOLAM_BINARY},
-                             {"lamcalc", LAMCALC_BINARY}};
+// The programs of the table, each with its built binary.
+std::vector<Program> programs() {
+  std::vector<Program> rows;
+  for (laminate_tests::Program p : laminate_tests::kPrograms) {
+    rows.push_back({laminate_tests::program_name(p), laminate_tests::binary_path(p)});
+  }
+  return rows;
+}
 
 // A clean session of `program`: one carbon/epoxy set, a [0/90] layup, Nx and Mx.
 std::vector<Step> session(const std::string& program) {
@@ -225,7 +230,7 @@ TEST_P(TerminalMistakeTest, IsNamedAndAskedAgainAndTheRunGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalMistakeTest,
-                         testing::Combine(testing::ValuesIn(kPrograms),
+                         testing::Combine(testing::ValuesIn(programs()),
                                           testing::ValuesIn(kMistakes)),
                          [](const auto& row) {
                            return std::string(std::get<0>(row.param).name) + "_" +
@@ -258,12 +263,12 @@ TEST_P(TerminalEndTest, CtrlDEndsTheRunWithTheMessageBelowThePrompt) {
   EXPECT_EQ(screen[line - 1], prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, TerminalEndTest, testing::ValuesIn(kPrograms),
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalEndTest, testing::ValuesIn(programs()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // viscolam's pause says on a line of its own what the next line typed does.
 TEST(TerminalPause, SaysThatTheNextLineIsRunAsAShellCommand) {
-  Terminal t(VISCOLAM_BINARY);
+  Terminal t(laminate_tests::binary_path(laminate_tests::Program::kViscolam));
   t.answer("Enter modulus in fiber direction (-1 to stop): ", "-1");
   t.answer("enter material set number for ply number  1: ", "-1");
   const std::string said =
@@ -319,7 +324,7 @@ TEST_P(DeckMisreadTest, IsWarnedAboutAndTheReportIsThatOfTheValueTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, DeckMisreadTest,
-    testing::Combine(testing::ValuesIn(kPrograms),
+    testing::Combine(testing::ValuesIn(programs()),
                      testing::Values(Misread{"ThousandsComma", "E1", "140,000", "140"},
                                      Misread{"DecimalComma", "t", "0,125", "0"},
                                      Misread{"ThousandsBlank", "E1", "140 000", "140"},
@@ -332,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeckNotes, ANoteAfterABlankIsNotWarnedAbout) {
   std::vector<Step> steps = session("plate");
   for (Step& s : steps) s.reply += "   note 2";
-  const Outcome o = run_deck(PLATE_BINARY, deck_of(steps));
+  const Outcome o = run_deck(laminate_tests::binary_path(laminate_tests::Program::kPlate), deck_of(steps));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
 }

@@ -10,31 +10,22 @@
 namespace thermlam {
 
 using clt_legacy::Real;
-using clt_legacy::Vector3;
 using console::Console;
-
-namespace {
-
-// "enter alpha_1: " and "enter alpha_2: " with their reads: the set's expansion vector
-// (alpha_1, alpha_2, 0) in material axes, the shear component never asked.
-Vector3 read_expansion(Console& console) {
-  const Real alpha_1 = dialogue::ask_real(console, "enter alpha_1: ");
-  const Real alpha_2 = dialogue::ask_real(console, "enter alpha_2: ");
-  return {alpha_1, alpha_2, 0};
-}
-
-}  // namespace
 
 static_assert(dialogue::keeps_a_ply_table(kProfile));
 
 int run_thermlam(Console& console) {
-  console.write_empty();
+  dialogue::write_banner(console, kProfile);
   const Real delta_t = dialogue::ask_real(console, "input temperature difference: ");
 
   clt_legacy::Laminate laminate;
   clt_legacy::ExpansionTable expansion{};
+  // The replies to alpha_1 and alpha_2: the set's expansion vector in material axes, the
+  // shear component never asked.
   dialogue::material_dialogue(console, laminate, kProfile,
-                              [&](int set) { expansion[set - 1] = read_expansion(console); });
+                              [&](int set, dialogue::ExtraReplies alpha) {
+                                expansion[set - 1] = {alpha[0], alpha[1], 0};
+                              });
   dialogue::layup_dialogue(console, laminate, kProfile);
 
   // The load column gathers the thermal resultants while the stiffness is built; the
@@ -42,8 +33,7 @@ int run_thermlam(Console& console) {
   clt_legacy::LaminateAssembly assembly;
   clt_legacy::assemble_laminate(laminate, &expansion, delta_t, kProfile.face_weights, assembly);
   dialogue::write_laminate_reports(console, assembly, laminate, kProfile);
-  console.stop();
-  console.close();
+  dialogue::end_run(console, kProfile);
   return 0;
 }
 

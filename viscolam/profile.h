@@ -2,17 +2,30 @@
 #ifndef VISCOLAM_PROFILE_H_
 #define VISCOLAM_PROFILE_H_
 
+#include <string_view>
+
 #include "clt_legacy/assembly.h"
+#include "console/console.h"
 #include "dialogue/profile.h"
 
 namespace viscolam {
 
-constexpr dialogue::Profile kProfile{
+inline constexpr std::string_view kBanner[] = {"Viscoelastic laminate code, rev 9/11/99", ""};
+// Each set's creep fraction.
+inline constexpr std::string_view kCreepQuestions[] = {"Enter creep fraction: "};
+
+inline constexpr dialogue::Profile kProfile{
+    .name = "viscolam",
+    .line_breaks = console::LineBreaks::kInFront,
+    .banner = kBanner,
     .capacity = {10, 20},
     .stop_at_capacity = true,
     .material_heading = "Material set ",
+    .extra_material_questions = kCreepQuestions,
     .layup_heading = "Define layup sequence, starting at bottom...",
     .layup_instructions = dialogue::LayupInstructions::kOnce,
+    .stop_line = false,
+    .closing_prompt = "",
     .exponent_letter = 'E',
     .compliance_gap = true,
     .face_weights = clt_legacy::FaceWeights::kRealPowers,
@@ -20,6 +33,7 @@ constexpr dialogue::Profile kProfile{
     .s_bar_chain = dialogue::SBarChain::kInnerFirst,
     .inverse = dialogue::Inverse::kLu,
 };
+static_assert(dialogue::consistent(kProfile));
 
 }  // namespace viscolam
 

@@ -1,6 +1,5 @@
 #include "viscolam/run_viscolam.h"
 
-#include <cstdio>
 #include <string>
 
 #include "clt_legacy/analysis_checks.h"
@@ -25,6 +24,7 @@ using clt_legacy::Laminate;
 using clt_legacy::Matrix3;
 using clt_legacy::Matrix6;
 using clt_legacy::Real;
+using clt_legacy::shown;
 using clt_legacy::TimeGrid;
 using console::Console;
 using dialogue::SingularPause;
@@ -32,12 +32,6 @@ using dialogue::SingularPause;
 namespace {
 
 constinit const console::Format kHistoryRow("(7E12.4)");
-
-std::string shown(Real value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
-}
 
 // A zero row met by the inversion: the "Singular matrix." pause is held at once, as the
 // inversion meets it.
@@ -119,14 +113,13 @@ Real read_relaxation_time(Console& console) {
 
 int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
   const SingularPause pause{console, interpreter};
-  console.write("Viscoelastic laminate code, rev 9/11/99");
-  console.write_empty();
+  dialogue::write_banner(console, kProfile);
 
   Laminate laminate;
   CreepFractions creep{};
-  dialogue::material_dialogue(console, laminate, kProfile, [&](int set) {
-    creep[set - 1] = dialogue::ask_real(console, "Enter creep fraction: ");
-  });
+  dialogue::material_dialogue(
+      console, laminate, kProfile,
+      [&](int set, dialogue::ExtraReplies fraction) { creep[set - 1] = fraction[0]; });
   dialogue::layup_dialogue(console, laminate, kProfile);
 
   clt_legacy::RebuiltPlies plies(laminate, [](const Matrix3& s_bar, Matrix3& q_bar) {
@@ -156,7 +149,7 @@ int run_viscolam(Console& console, dialogue::CommandInterpreter& interpreter) {
     console.write(kHistoryRow, {grid.t(), state.x[0], state.x[1], state.x[2], state.x[3],
                                 state.x[4], state.x[5]});
   }
-  console.close();
+  dialogue::end_run(console, kProfile);
   return 0;
 }
 

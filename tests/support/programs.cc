@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "console/console.h"
-#include "lamcalc/run_lamcalc.h"
-#include "plate/run_plate.h"
-#include "thermlam/run_thermlam.h"
-#include "viscolam/run_viscolam.h"
+#include "dialogue/singular_pause.h"
+#include "programs/table.h"
 
 namespace laminate_tests {
 namespace {
@@ -24,8 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ref = reference;
 
-constexpr int kSelfEndingSets = 10;
-constexpr int kSelfEndingPlies = 20;
+static_assert(std::size(kPrograms) == std::size(programs::kDialoguePrograms));
 
 class RecordingInterpreter : public dialogue::CommandInterpreter {
  public:
@@ -33,7 +31,9 @@ class RecordingInterpreter : public dialogue::CommandInterpreter {
   std::vector<std::string> commands;
 };
 
-const char* binary(Program program) {
+}  // namespace
+
+const char* binary_path(Program program) {
   switch (program) {
     case Program::kPlate:
       return PLATE_BINARY;
@@ -46,6 +46,8 @@ const char* binary(Program program) {
   }
   return "";
 }
+
+namespace {
 
 // The program of each example deck: lines "NAME PROGRAM", '#' to the end of a line a
 // comment.
@@ -63,37 +65,26 @@ std::vector<std::pair<std::string, std::string>> example_table() {
 
 }  // namespace
 
-const char* program_name(Program program) {
-  switch (program) {
-    case Program::kPlate:
-      return "plate";
-    case Program::kThermlam:
-      return "thermlam";
-    case Program::kViscolam:
-      return "viscolam";
-    case Program::kLamcalc:
-      return "lamcalc";
-  }
-  return "";
+const dialogue::Program& dialogue_program(Program program) {
+  return programs::kDialoguePrograms[static_cast<std::size_t>(program)];
 }
+
+const char* program_name(Program program) { return dialogue_program(program).profile.name; }
 
 void PrintTo(Program program, std::ostream* os) { *os << program_name(program); }
 
 ref::DeckShape deck_shape(Program program) {
-  switch (program) {
-    case Program::kPlate:
-      return {};
-    case Program::kThermlam:
-      return {.temperature = true, .expansion = true};
-    case Program::kViscolam:
-      return {.creep_fraction = true,
-              .relaxation_time = true,
-              .set_limit = kSelfEndingSets,
-              .ply_limit = kSelfEndingPlies};
-    case Program::kLamcalc:
-      return {.set_limit = kSelfEndingSets, .ply_limit = kSelfEndingPlies};
+  const dialogue::Profile& profile = dialogue_program(program).profile;
+  ref::DeckShape shape;
+  shape.temperature = program == Program::kThermlam;
+  shape.expansion = program == Program::kThermlam;
+  shape.creep_fraction = program == Program::kViscolam;
+  shape.relaxation_time = program == Program::kViscolam;
+  if (profile.stop_at_capacity) {
+    shape.set_limit = profile.capacity.sets;
+    shape.ply_limit = profile.capacity.plies;
   }
-  return {};
+  return shape;
 }
 
 fs::path source_path(const std::string& relative) { return fs::path(SOURCE_DIR) / relative; }
@@ -147,7 +138,8 @@ std::vector<DeckFile> analysed_decks(Program program) {
 }
 
 std::string program_deck(const ref::Deck& deck, Program program, const ExtraReplies& extra) {
-  const bool self_ending = program == Program::kViscolam || program == Program::kLamcalc;
+  const dialogue::Profile& profile = dialogue_program(program).profile;
+  const bool self_ending = profile.stop_at_capacity;
   std::ostringstream d;
   d << std::setprecision(9);  // every typed decimal of up to nine digits as typed
   if (program == Program::kThermlam) d << deck.delta_t << "\n";
@@ -158,43 +150,27 @@ std::string program_deck(const ref::Deck& deck, Program program, const ExtraRepl
     d << m.thickness << "\n";
     if (program == Program::kViscolam) d << extra.creep_fraction << "\n";
   }
-  if (!self_ending || deck.sets.size() < kSelfEndingSets) d << "-1\n";
+  if (!self_ending || deck.sets.size() < std::size_t(profile.capacity.sets)) d << "-1\n";
   for (const ref::Layer& ply : deck.plies) d << ply.set << "\n" << ply.angle << "\n";
-  if (!self_ending || deck.plies.size() < kSelfEndingPlies) d << "-1\n";
+  if (!self_ending || deck.plies.size() < std::size_t(profile.capacity.plies)) d << "-1\n";
   for (double load : deck.loads) d << load << "\n";
   if (program == Program::kViscolam) d << extra.relaxation_time << "\n";
-  if (program == Program::kLamcalc) d << extra.closing_reply << "\n";
+  if (!profile.closing_prompt.empty()) d << extra.closing_reply << "\n";
   return d.str();
 }
 
 ProgramRun run_program(Program program, const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
+  const dialogue::Program& row = dialogue_program(program);
   // As each main sets up its console with input and output redirected.
-  const console::LineBreaks breaks = program == Program::kThermlam
-                                         ? console::LineBreaks::kWhileLineOpen
-                                         : console::LineBreaks::kInFront;
-  console::Console console(in, out, breaks, false);
+  console::Console console(in, out, row.profile.line_breaks, false);
   RecordingInterpreter shell;
   ProgramRun run;
   try {
-    switch (program) {
-      case Program::kPlate:
-        run.exit_status = plate::run_plate(console);
-        break;
-      case Program::kThermlam:
-        run.exit_status = thermlam::run_thermlam(console);
-        break;
-      case Program::kViscolam:
-        run.exit_status = viscolam::run_viscolam(console, shell);
-        break;
-      case Program::kLamcalc: {
-        const lamcalc::RunOutcome outcome = lamcalc::run_lamcalc(console);
-        run.exit_status = outcome.exit_status;
-        run.message = outcome.message;
-        break;
-      }
-    }
+    const dialogue::RunOutcome outcome = row.run(console, shell);
+    run.exit_status = outcome.exit_status;
+    run.message = outcome.message;
   } catch (const clt_legacy::InputError& e) {
     console.flush();
     run.exit_status = 1;
@@ -209,7 +185,7 @@ ProgramRun run_program(Program program, const std::string& input) {
 BinaryRun run_binary(Program program, const std::string& input, const fs::path& scratch) {
   const fs::path in = scratch / "in", out = scratch / "out", err = scratch / "err";
   std::ofstream(in, std::ios::binary) << input;
-  const char* path = binary(program);
+  const char* path = binary_path(program);
   const pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(in.c_str(), "rb", stdin) || !std::freopen(out.c_str(), "wb", stdout) ||

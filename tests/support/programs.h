@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/program.h"
 #include "tests/support/reference.h"
 
 namespace laminate_tests {
 
+// The programs in the order of their rows in programs/table.h.
 enum class Program { kPlate, kThermlam, kViscolam, kLamcalc };
 inline constexpr Program kPrograms[] = {Program::kPlate, Program::kThermlam, Program::kViscolam,
                                         Program::kLamcalc};
 
+// The program's row: its profile and its whole run.
+const dialogue::Program& dialogue_program(Program program);
 const char* program_name(Program program);
 void PrintTo(Program program, std::ostream* os);
 
@@ -84,6 +88,9 @@ struct BinaryRun {
   int status = 0;
   std::string out, err;
 };
+
+// The path of the built program.
+const char* binary_path(Program program);
 
 // One whole run of the built program with `input` on standard input; `scratch` is a
 // directory for the input and output files.
