@@ -3,6 +3,14 @@
 // criterion's index reaches 1. A state that never reaches the criterion, however far it is
 // scaled (an index of 0 or less), has no ratio.
 //
+// Scale-free: every criterion is evaluated on the stress state scaled by the power of two
+// 2^-e that brings its largest magnitude into [1, 2) (e as std::frexp gives it, less one),
+// and its ratio is scaled back by the same factor: R(sigma) = 2^-e R(2^-e sigma). A power of
+// two commutes exactly with every operation of the criteria as long as the results stay
+// normal numbers, so for ordinary magnitudes the ratios are those of the formulas below bit
+// for bit, while a state of any finite magnitude (1e-300 or 1e300) neither overflows nor
+// underflows in the squares: multiplying a state by k divides its ratios by k within rounding.
+//
 // The criteria are one table, kCriteria: each entry is a key, a title, the failure modes it
 // can report and one function. The result types, the analysis and the reports are sized and
 // labelled from the table, so a new criterion is one function, one entry and one test table.
@@ -34,6 +42,7 @@ struct CriterionConstants {
   double s11 = 0, s12 = 0, s22 = 0, s66 = 0;  // lamina compliance: 1/E1, -nu12/E1, 1/E2, 1/G12
   double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
   double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
+  double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
 };
 CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);
 
@@ -88,7 +97,9 @@ inline constexpr std::size_t kCriterionCount = kCriteria.size();
 // Indexed like kCriteria.
 using StrengthRatios = std::array<StrengthRatio, kCriterionCount>;
 
-// Every criterion's ratio of one stress state.
+// Every criterion's ratio of one stress state: kCriteria[i].ratio(stress_12, c) for each i,
+// bit for bit, with the state scaled once and the quotients that several criteria share
+// formed once.
 StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstants& c);
 
 // The index in kCriteria of the criterion with `key`, or none.
