@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "clt_file/laminate_file.h"
+#include "laminate/report_output.h"
 #include "laminate/report_text.h"
 #include "laminate/run_laminate.h"
 #include "tests/support/double_reference.h"
@@ -298,13 +299,13 @@ TEST(ReportText, ShortestRoundTrips) {
     double x;
     std::memcpy(&x, &bits, sizeof x);
     if (!std::isfinite(x)) continue;
-    const std::string s = shortest(x);
+    const std::string s(shortest_text(x).view());
     EXPECT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
   }
-  EXPECT_EQ(shortest(0.1), "0.1");
-  EXPECT_EQ(shortest(100), "100");
-  EXPECT_EQ(shortest(-2.5e-7), "-2.5e-07");
-  EXPECT_EQ(shortest(1e300), "1e+300");
+  EXPECT_EQ(shortest_text(0.1).view(), "0.1");
+  EXPECT_EQ(shortest_text(100).view(), "100");
+  EXPECT_EQ(shortest_text(-2.5e-7).view(), "-2.5e-07");
+  EXPECT_EQ(shortest_text(1e300).view(), "1e+300");
 }
 
 struct EscapeCase {

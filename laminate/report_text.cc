@@ -1,15 +1,8 @@
 #include "laminate/report_text.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace laminate {
-
-std::string shortest(double x) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
 
 std::string json_string(std::string_view s) {
   std::string out = "\"";

@@ -1,5 +1,5 @@
-// The pieces of text the three reports share: numbers in shortest round-trip form, JSON
-// strings and CSV fields, and the names of faces.
+// The pieces of text the three reports share: JSON strings, CSV fields and the names of
+// faces (numbers: report_output.h).
 #ifndef LAMINATE_REPORT_TEXT_H_
 #define LAMINATE_REPORT_TEXT_H_
 
@@ -9,10 +9,6 @@
 #include "clt/lamination.h"
 
 namespace laminate {
-
-// The shortest decimal that reads back as exactly `x` (std::to_chars), e.g. "0.1", "1e+30",
-// "-2.5e-07", "100". `x` must be finite.
-std::string shortest(double x);
 
 // `s` between double quotes with '"', '\\' and the control characters escaped as JSON
 // requires (RFC 8259); other bytes, UTF-8 included, pass unchanged.

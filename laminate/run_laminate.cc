@@ -8,6 +8,7 @@
 #include "clt_file/laminate_file.h"
 #include "laminate/csv_report.h"
 #include "laminate/json_report.h"
+#include "laminate/report_output.h"
 #include "laminate/text_report.h"
 
 #ifndef LAMINATE_VERSION
@@ -122,21 +123,12 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     return kBadFile;
   }
 
-  std::string report;
+  // The whole analysis comes first: a refused file writes nothing on `out`.
+  clt::LaminateFile input;
+  clt::Analysis analysis;
   try {
-    const clt::LaminateFile input = clt::read_laminate_file(text, name);
-    const clt::Analysis analysis = clt::analyse_file(input);
-    switch (format) {
-      case Format::kText:
-        report = text_report(input.laminate, input.load_cases, analysis);
-        break;
-      case Format::kJson:
-        report = json_report(input.laminate, input.load_cases, analysis);
-        break;
-      case Format::kCsv:
-        report = csv_report(input.laminate, input.load_cases, analysis);
-        break;
-    }
+    input = clt::read_laminate_file(text, name);
+    analysis = clt::analyse_file(input);
   } catch (const clt::FileError& e) {
     std::string where = name;
     if (e.where().line > 0) {
@@ -145,9 +137,21 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     write(err, "laminate: " + where + ": " + e.what() + "\n");
     return kBadFile;
   }
-  write(out, report);
-  if (std::fflush(out) != 0) {
-    write(err, "laminate: cannot write the report: " + std::string(std::strerror(errno)) + "\n");
+  ReportOutput report(out);
+  switch (format) {
+    case Format::kText:
+      write_text_report(report, input.laminate, input.load_cases, analysis);
+      break;
+    case Format::kJson:
+      write_json_report(report, input.laminate, input.load_cases, analysis);
+      break;
+    case Format::kCsv:
+      write_csv_report(report, input.laminate, input.load_cases, analysis);
+      break;
+  }
+  if (!report.flush()) {
+    write(err, "laminate: cannot write the report: " + std::string(std::strerror(report.error())) +
+                   "\n");
     return kBadFile;
   }
   return kSuccess;
