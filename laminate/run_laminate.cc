@@ -59,6 +59,15 @@ bool read_all(std::FILE* stream, std::string& text) {
   return !std::ferror(stream);
 }
 
+// Writes the rest of `report` and flushes its stream: kSuccess when every byte got there,
+// else a message and kBadFile.
+int finish(ReportOutput& report, std::FILE* err) {
+  if (report.flush()) return kSuccess;
+  write(err, "laminate: cannot write the report: " + std::string(std::strerror(report.error())) +
+                 "\n");
+  return kBadFile;
+}
+
 }  // namespace
 
 int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -67,13 +76,10 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_done && arg == "--help") {
-      write(out, kHelp);
-      return std::fflush(out) == 0 ? kSuccess : kBadFile;
-    }
-    if (!options_done && arg == "--version") {
-      write(out, "laminate " LAMINATE_VERSION "\n");
-      return std::fflush(out) == 0 ? kSuccess : kBadFile;
+    if (!options_done && (arg == "--help" || arg == "--version")) {
+      ReportOutput text(out);
+      text.put(arg == "--help" ? kHelp : "laminate " LAMINATE_VERSION "\n");
+      return finish(text, err);
     }
     if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {
       std::string_view value;
@@ -149,12 +155,7 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
       write_csv_report(report, input.laminate, input.load_cases, analysis);
       break;
   }
-  if (!report.flush()) {
-    write(err, "laminate: cannot write the report: " + std::string(std::strerror(report.error())) +
-                   "\n");
-    return kBadFile;
-  }
-  return kSuccess;
+  return finish(report, err);
 }
 
 }  // namespace laminate
