@@ -139,6 +139,14 @@ case "$name" in
     check $? 1 "laminate: out of memory"
     [ ! -s "$work/out" ] || fail "standard output should be empty"
     ;;
+  out_of_memory_standard_input)
+    (
+      ulimit -v 100000
+      exec "$program" --format json - </dev/zero >"$work/out" 2>"$work/err"
+    )
+    check $? 1 "laminate: out of memory"
+    [ ! -s "$work/out" ] || fail "standard output should be empty"
+    ;;
   *)
     echo "check_faults.sh: unknown case $name" >&2
     exit 1

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -68,9 +70,7 @@ int finish(ReportOutput& report, std::FILE* err) {
   return kBadFile;
 }
 
-}  // namespace
-
-int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
   Format format = Format::kText;
   const char* file = nullptr;
   bool options_done = false;
@@ -156,6 +156,22 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
       break;
   }
   return finish(report, err);
+}
+
+}  // namespace
+
+int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  try {
+    return run(argc, argv, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // A fixed text: building a message could need memory too.
+    std::fputs("laminate: out of memory\n", err);
+  } catch (const std::length_error&) {
+    // A container asked for more elements than it can address: an allocation that cannot
+    // succeed either.
+    std::fputs("laminate: out of memory\n", err);
+  }
+  return kBadFile;
 }
 
 }  // namespace laminate
