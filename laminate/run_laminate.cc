@@ -11,6 +11,7 @@
 #include "laminate/csv_report.h"
 #include "laminate/json_report.h"
 #include "laminate/report_output.h"
+#include "laminate/report_text.h"
 #include "laminate/text_report.h"
 
 #ifndef LAMINATE_VERSION
@@ -48,8 +49,14 @@ void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// One line "laminate: what" on `err`. What comes from the command line or the file (names,
+// keys, codes) is shown as terminal_text: escaped control characters, on one line.
+void message(std::FILE* err, const std::string& what) {
+  write(err, "laminate: " + terminal_text(what) + "\n");
+}
+
 int usage_error(std::FILE* err, const std::string& what) {
-  write(err, "laminate: " + what + "\n");
+  message(err, what);
   write(err, kUsageLine);
   return kUsage;
 }
@@ -65,8 +72,7 @@ bool read_all(std::FILE* stream, std::string& text) {
 // else a message and kBadFile.
 int finish(ReportOutput& report, std::FILE* err) {
   if (report.flush()) return kSuccess;
-  write(err, "laminate: cannot write the report: " + std::string(std::strerror(report.error())) +
-                 "\n");
+  message(err, "cannot write the report: " + std::string(std::strerror(report.error())));
   return kBadFile;
 }
 
@@ -118,14 +124,15 @@ int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::F
   std::string text;
   std::FILE* stream = from_stdin ? in : std::fopen(file, "rb");
   if (!stream) {
-    write(err, "laminate: " + name + ": " + std::strerror(errno) + "\n");
+    const int open_errno = errno;
+    message(err, name + ": " + std::strerror(open_errno));
     return kBadFile;
   }
   const bool read = read_all(stream, text);
   const int read_errno = errno;
   if (!from_stdin) std::fclose(stream);
   if (!read) {
-    write(err, "laminate: " + name + ": " + std::strerror(read_errno) + "\n");
+    message(err, name + ": " + std::strerror(read_errno));
     return kBadFile;
   }
 
@@ -140,7 +147,7 @@ int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::F
     if (e.where().line > 0) {
       where += ":" + std::to_string(e.where().line) + ":" + std::to_string(e.where().column);
     }
-    write(err, "laminate: " + where + ": " + e.what() + "\n");
+    message(err, where + ": " + e.what());
     return kBadFile;
   }
   ReportOutput report(out);

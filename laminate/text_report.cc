@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "laminate/report_text.h"
 
@@ -81,12 +83,13 @@ double pair_scale(const clt::Vector6d& v, double h) {
 }
 
 void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
-                const clt::Analysis& analysis, std::size_t index) {
+                const clt::Analysis& analysis, std::size_t index,
+                const std::vector<std::string>& material_names) {
   const clt::CaseResult& result = analysis.cases[index];
   out.put("Load case ");
   out.integer(index + 1);
   out.put(": ");
-  out.put(load.name);
+  out.put(terminal_text(load.name));
   out.put("\n\n");
   const double thickness = analysis.stiffness.thickness;
   const clt::Vector6d& n = load.resultants;
@@ -179,7 +182,7 @@ void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::Loa
     out.put(" ply ");
     out.integer(static_cast<unsigned>(first.ply));
     out.put(" (");
-    out.put(laminate.materials[ply.material].name);
+    out.put(material_names[ply.material]);
     out.put(", ");
     out.shortest(ply.angle);
     out.put(" degrees), ");
@@ -194,6 +197,12 @@ void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::Loa
 void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
                        std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis) {
   const clt::LaminateStiffness& s = analysis.stiffness;
+  // Names cut to their column in the ply table, so that the columns stay aligned.
+  constexpr std::size_t kMaterialWidth = 16;
+  std::vector<std::string> material_column;
+  for (const clt::Material& m : laminate.materials) {
+    material_column.push_back(column_text(m.name, kMaterialWidth));
+  }
   out.put("Laminate: ");
   out.integer(laminate.plies.size());
   out.put(" plies, thickness ");
@@ -202,7 +211,7 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
   out.put("  ");
   out.right("ply", 4);
   out.put("  ");
-  out.left("material", 16);
+  out.left("material", kMaterialWidth);
   out.put(' ');
   out.right("angle", 10);
   for (std::string_view t : {"thickness", "z bottom", "z top"}) title(out, t);
@@ -212,7 +221,8 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
     out.put("  ");
     out.right(integer_text(k + 1).view(), 4);
     out.put("  ");
-    out.left(laminate.materials[ply.material].name, 16);
+    const std::string& name = material_column[ply.material];
+    out.left(name, kMaterialWidth, characters(name));
     out.put(' ');
     out.right(shortest_text(ply.angle).view(), 10);
     number(out, ply.thickness);
@@ -221,6 +231,8 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
     out.put('\n');
   }
   out.put("  (ply 1 is the bottom ply; z from the midplane, positive up)\n\n");
+  std::vector<std::string> material_names;  // as a terminal may show them
+  for (const clt::Material& m : laminate.materials) material_names.push_back(terminal_text(m.name));
 
   const clt::LaminateConstants& e = s.constants;
   out.put("Engineering constants (from the compliance, coupling included)\n");
@@ -245,7 +257,7 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
 
   if (load_cases.empty()) out.put("No load cases.\n");
   for (std::size_t i = 0; i < load_cases.size() && out.error() == 0; ++i) {
-    write_case(out, laminate, load_cases[i], analysis, i);
+    write_case(out, laminate, load_cases[i], analysis, i, material_names);
   }
 }
 
