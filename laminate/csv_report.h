@@ -8,6 +8,7 @@
 
 #include "clt/analysis.h"
 #include "clt/model.h"
+#include "laminate/report_output.h"
 
 namespace laminate {
 
@@ -15,8 +16,12 @@ namespace laminate {
 // sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12 and, with strengths, R_max_stress,
 // R_max_strain,R_tsai_hill,R_tsai_wu,R_hashin_fibre,R_hashin_matrix ("-" for no ratio).
 // Numbers in shortest round-trip form. Only the header without load cases.
+void write_csv_report(ReportOutput& out, const clt::Laminate& laminate,
+                      std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis);
+
+// The same report as one string.
 std::string csv_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
-                        const clt::Analysis& analysis);
+                       const clt::Analysis& analysis);
 
 }  // namespace laminate
 

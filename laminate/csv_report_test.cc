@@ -117,5 +117,23 @@ TEST(CsvReport, NoRatioColumnsWithoutStrengthsAndOnlyTheHeaderWithoutCases) {
             "sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12\n");
 }
 
+// Names that would harm a terminal stay exact in CSV, quoted where RFC 4180 says.
+TEST(CsvReport, KeepsNamesExact) {
+  const clt::LaminateFile input = clt::read_laminate_file(
+      "[materials.\"glass\\u001b[31m \\u00b145\\nE\"]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\n"
+      "G12 = 5e3\nt = 0.5\n[laminate]\nmaterial = \"glass\\u001b[31m \\u00b145\\nE\"\n"
+      "layup = \"[0]\"\n[loads]\nname = \"tab\\there\"\nN = [1, 0, 0]\n",
+      "f");
+  const std::string report = csv_report(input.laminate, input.load_cases, clt::analyse_file(input));
+  EXPECT_NE(report.find("\ntab\there,1,\"glass\x1b[31m \u00b145\nE\",0,bottom,"),
+            std::string::npos);
+  const auto records = parse_csv(report);
+  ASSERT_EQ(records.size(), 4u);
+  for (std::size_t row = 1; row < 4; ++row) {
+    EXPECT_EQ(records[row][0], "tab\there");
+    EXPECT_EQ(records[row][2], "glass\x1b[31m \u00b145\nE");
+  }
+}
+
 }  // namespace
 }  // namespace laminate

@@ -1,109 +1,178 @@
 #include "laminate/json_report.h"
 
 #include <optional>
-#include <span>
+#include <string_view>
+#include <vector>
 
 #include "laminate/report_text.h"
 
 namespace laminate {
 namespace {
 
-std::string array(std::span<const double> values) {
-  std::string out = "[";
+void array(ReportOutput& out, std::span<const double> values) {
+  out.put('[');
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ", ";
-    out += shortest(values[i]);
+    if (i) out.put(", ");
+    out.shortest(values[i]);
   }
-  return out + "]";
+  out.put(']');
 }
 
-std::string matrix(const clt::Matrix6d& m, const std::string& indent) {
-  std::string out = "[\n";
+void matrix(ReportOutput& out, const clt::Matrix6d& m) {
+  out.put("[\n");
   for (int i = 0; i < 6; ++i) {
-    out += indent + "  " + array(m[i]) + (i < 5 ? ",\n" : "\n");
+    out.put("    ");
+    array(out, m[i]);
+    out.put(i < 5 ? ",\n" : "\n");
   }
-  return out + indent + "]";
+  out.put("  ]");
 }
 
-std::string ratio(const std::optional<double>& r) { return r ? shortest(*r) : "null"; }
+void ratio(ReportOutput& out, const std::optional<double>& r) {
+  if (r) {
+    out.shortest(*r);
+  } else {
+    out.put("null");
+  }
+}
 
-std::string strength_ratios(const clt::StrengthRatios& r) {
-  std::string out = "{";
+// The parts of a report that do not depend on the load case, escaped once.
+struct Names {
+  std::vector<std::string> materials;     // JSON strings, as laminate.materials
+  std::vector<std::string> ratio_keys;    // "{\"max_stress\": ", ", \"max_strain\": ", ...
+  std::vector<std::string> failure_keys;  // "        \"max_stress\": {\"strength_ratio\": "
+};
+
+Names names(const clt::Laminate& laminate) {
+  Names n;
+  for (const clt::Material& m : laminate.materials) n.materials.push_back(json_string(m.name));
   for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
-    if (c) out += ", ";
-    out += json_string(clt::kCriteria[c].key) + ": " + ratio(r[c].value);
+    const std::string key = json_string(clt::kCriteria[c].key);
+    n.ratio_keys.push_back((c ? ", " : "{") + key + ": ");
+    n.failure_keys.push_back("        " + key + ": {\"strength_ratio\": ");
   }
-  return out + "}";
+  return n;
 }
 
-void write_case(std::string& out, const clt::Laminate& laminate, const clt::LoadCase& load,
-                const clt::Analysis& analysis, std::size_t index) {
+void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
+                const clt::Analysis& analysis, std::size_t index, const Names& names) {
   const clt::CaseResult& result = analysis.cases[index];
   const clt::Vector6d& mid = result.midplane;
-  out += "    {\n      \"name\": " + json_string(load.name) + ",\n";
-  out += "      \"hygrothermal_loads\": " + array(result.hygrothermal) + ",\n";
-  out += "      \"midplane\": {\"strains\": " + array(std::span(mid).first(3)) +
-         ", \"curvatures\": " + array(std::span(mid).last(3)) + "},\n";
-  out += "      \"plies\": [\n";
+  out.put("    {\n      \"name\": ");
+  out.put(json_string(load.name));
+  out.put(",\n      \"hygrothermal_loads\": ");
+  array(out, result.hygrothermal);
+  out.put(",\n      \"midplane\": {\"strains\": ");
+  array(out, std::span(mid).first(3));
+  out.put(", \"curvatures\": ");
+  array(out, std::span(mid).last(3));
+  out.put("},\n      \"plies\": [\n");
   for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     const clt::Ply& ply = laminate.plies[k];
     const clt::PlyStiffness& layer = analysis.stiffness.plies[k];
-    out += "        {\"ply\": " + std::to_string(k + 1) +
-           ", \"material\": " + json_string(laminate.materials[ply.material].name) +
-           ", \"angle\": " + shortest(ply.angle) + ", \"z_bottom\": " + shortest(layer.z_bottom) +
-           ", \"z_top\": " + shortest(layer.z_top) + ",\n         \"faces\": {\n";
+    out.put("        {\"ply\": ");
+    out.integer(k + 1);
+    out.put(", \"material\": ");
+    out.put(names.materials[ply.material]);
+    out.put(", \"angle\": ");
+    out.shortest(ply.angle);
+    out.put(", \"z_bottom\": ");
+    out.shortest(layer.z_bottom);
+    out.put(", \"z_top\": ");
+    out.shortest(layer.z_top);
+    out.put(",\n         \"faces\": {\n");
     for (int f = 0; f < clt::kFaceCount; ++f) {
       const clt::FaceResponse& face = result.plies[k].faces[f];
-      out += "           " + json_string(face_name(static_cast<clt::Face>(f))) +
-             ": {\"z\": " + shortest(face.z) + ", \"strain_xy\": " + array(face.strain_xy) +
-             ", \"stress_xy\": " + array(face.stress_xy) +
-             ", \"strain_12\": " + array(face.strain_12) +
-             ", \"stress_12\": " + array(face.stress_12);
+      out.put("           \"");
+      out.put(face_name(static_cast<clt::Face>(f)));
+      out.put("\": {\"z\": ");
+      out.shortest(face.z);
+      out.put(", \"strain_xy\": ");
+      array(out, face.strain_xy);
+      out.put(", \"stress_xy\": ");
+      array(out, face.stress_xy);
+      out.put(", \"strain_12\": ");
+      array(out, face.strain_12);
+      out.put(", \"stress_12\": ");
+      array(out, face.stress_12);
       if (analysis.with_strengths) {
-        out += ",\n             \"strength_ratio\": " +
-               strength_ratios(face.ratios);
+        out.put(",\n             \"strength_ratio\": ");
+        for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
+          out.put(names.ratio_keys[c]);
+          ratio(out, face.ratios[c].value);
+        }
+        out.put('}');
       }
-      out += f + 1 < clt::kFaceCount ? "},\n" : "}\n";
+      out.put(f + 1 < clt::kFaceCount ? "},\n" : "}\n");
     }
-    out += "         }}";
-    out += k + 1 < laminate.plies.size() ? ",\n" : "\n";
+    out.put(k + 1 < laminate.plies.size() ? "         }},\n" : "         }}\n");
   }
-  out += "      ]";
+  out.put("      ]");
   if (analysis.with_strengths) {
-    out += ",\n      \"first_ply_failure\": {\n";
+    out.put(",\n      \"first_ply_failure\": {\n");
     for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
       const clt::FirstPlyFailure& f = result.first_ply_failure[c];
-      out += "        " + json_string(clt::kCriteria[c].key) +
-             ": {\"strength_ratio\": " + ratio(f.ratio) +
-             ", \"ply\": " + (f.ratio ? std::to_string(f.ply) : "null") +
-             ", \"face\": " + (f.ratio ? json_string(face_name(f.face)) : "null") + "}";
-      out += c + 1 < clt::kCriterionCount ? ",\n" : "\n";
+      out.put(names.failure_keys[c]);
+      ratio(out, f.ratio);
+      out.put(", \"ply\": ");
+      if (f.ratio) {
+        out.integer(static_cast<unsigned>(f.ply));
+        out.put(", \"face\": \"");
+        out.put(face_name(f.face));
+        out.put('"');
+      } else {
+        out.put("null, \"face\": null");
+      }
+      out.put(c + 1 < clt::kCriterionCount ? "},\n" : "}\n");
     }
-    out += "      }";
+    out.put("      }");
   }
-  out += "\n    }";
+  out.put("\n    }");
 }
 
 }  // namespace
 
-std::string json_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
-                        const clt::Analysis& analysis) {
+void write_json_report(ReportOutput& out, const clt::Laminate& laminate,
+                       std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis) {
   const clt::LaminateStiffness& s = analysis.stiffness;
   const clt::LaminateConstants& e = s.constants;
-  std::string out = "{\n  \"thickness\": " + shortest(s.thickness) + ",\n";
-  out += "  \"engineering_constants\": {\"Ex\": " + shortest(e.ex) + ", \"Ey\": " + shortest(e.ey) +
-         ", \"Gxy\": " + shortest(e.gxy) + ", \"nu_xy\": " + shortest(e.nu_xy) +
-         ", \"nu_yx\": " + shortest(e.nu_yx) + ", \"Efx\": " + shortest(e.efx) +
-         ", \"Efy\": " + shortest(e.efy) + "},\n";
-  out += "  \"ABD\": " + matrix(s.abd, "  ") + ",\n";
-  out += "  \"compliance\": " + matrix(s.compliance, "  ") + ",\n";
-  out += "  \"load_cases\": [";
-  for (std::size_t i = 0; i < analysis.cases.size(); ++i) {
-    out += i ? ",\n" : "\n";
-    write_case(out, laminate, load_cases[i], analysis, i);
+  out.put("{\n  \"thickness\": ");
+  out.shortest(s.thickness);
+  out.put(",\n  \"engineering_constants\": {\"Ex\": ");
+  out.shortest(e.ex);
+  out.put(", \"Ey\": ");
+  out.shortest(e.ey);
+  out.put(", \"Gxy\": ");
+  out.shortest(e.gxy);
+  out.put(", \"nu_xy\": ");
+  out.shortest(e.nu_xy);
+  out.put(", \"nu_yx\": ");
+  out.shortest(e.nu_yx);
+  out.put(", \"Efx\": ");
+  out.shortest(e.efx);
+  out.put(", \"Efy\": ");
+  out.shortest(e.efy);
+  out.put("},\n  \"ABD\": ");
+  matrix(out, s.abd);
+  out.put(",\n  \"compliance\": ");
+  matrix(out, s.compliance);
+  out.put(",\n  \"load_cases\": [");
+  const Names n = names(laminate);
+  for (std::size_t i = 0; i < analysis.cases.size() && out.error() == 0; ++i) {
+    out.put(i ? ",\n" : "\n");
+    write_case(out, laminate, load_cases[i], analysis, i, n);
   }
-  out += analysis.cases.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  out.put(analysis.cases.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+std::string json_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis) {
+  std::string text;
+  {
+    ReportOutput out(text);
+    write_json_report(out, laminate, load_cases, analysis);
+  }
+  return text;
 }
 
 }  // namespace laminate

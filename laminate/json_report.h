@@ -7,6 +7,7 @@
 
 #include "clt/analysis.h"
 #include "clt/model.h"
+#include "laminate/report_output.h"
 
 namespace laminate {
 
@@ -18,6 +19,10 @@ namespace laminate {
 //    "stress_12", "strength_ratio": {criterion: R or null}}}}],
 //    "first_ply_failure": {criterion: {"strength_ratio", "ply", "face"}}}]}
 // "strength_ratio" and "first_ply_failure" only with strengths; ends with a line feed.
+void write_json_report(ReportOutput& out, const clt::Laminate& laminate,
+                       std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis);
+
+// The same report as one string.
 std::string json_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
                         const clt::Analysis& analysis);
 

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "clt_file/laminate_file.h"
+#include "laminate/report_output.h"
 #include "laminate/report_text.h"
-#include "laminate/run_laminate.h"
+#include "laminate/run_in_process.h"
 #include "tests/support/double_reference.h"
 
 namespace laminate {
@@ -41,35 +42,6 @@ Json parse(const std::string& text) {
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   EXPECT_FALSE(doc.is_discarded()) << text;
   return doc;
-}
-
-// ---- Running the program in-process ----
-
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
-std::string contents(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  std::fclose(f);
-  return s;
-}
-
-RunResult run(std::vector<const char*> args, const std::string& input = "") {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fputs(input.c_str(), in);
-  std::rewind(in);
-  args.insert(args.begin(), "laminate");
-  const int status = run_laminate(static_cast<int>(args.size()), args.data(), in, out, err);
-  std::fclose(in);
-  return {status, contents(out), contents(err)};
 }
 
 // ---- The report against the independent reference ----
@@ -289,6 +261,21 @@ TEST(JsonReport, WithoutStrengthsOrLoads) {
             (std::vector<std::string>{"z", "strain_xy", "stress_xy", "strain_12", "stress_12"}));
 }
 
+// Names that would harm a terminal stay exact in JSON, escaped as JSON says.
+TEST(JsonReport, KeepsNamesExact) {
+  const std::string text =
+      "[materials.\"glass\\u001b[31m \\u00b145\\nE\"]\nE1 = 1e5\nE2 = 1e4\nnu12 = 0.3\n"
+      "G12 = 5e3\nt = 0.5\n[laminate]\nmaterial = \"glass\\u001b[31m \\u00b145\\nE\"\n"
+      "layup = \"[0]\"\n[loads]\nname = \"tab\\there\\u007f\"\nN = [1, 0, 0]\n";
+  const RunResult r = run({"--format", "json", "-"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"glass\\u001b[31m \u00b145\\nE\""), std::string::npos);
+  const Json doc = parse(r.out);
+  EXPECT_EQ(doc["load_cases"][0]["name"].get<std::string>(), "tab\there\x7f");
+  EXPECT_EQ(doc["load_cases"][0]["plies"][0]["material"].get<std::string>(),
+            "glass\x1b[31m \u00b145\nE");
+}
+
 // ---- Shared forms ----
 
 TEST(ReportText, ShortestRoundTrips) {
@@ -298,13 +285,13 @@ TEST(ReportText, ShortestRoundTrips) {
     double x;
     std::memcpy(&x, &bits, sizeof x);
     if (!std::isfinite(x)) continue;
-    const std::string s = shortest(x);
+    const std::string s(shortest_text(x).view());
     EXPECT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
   }
-  EXPECT_EQ(shortest(0.1), "0.1");
-  EXPECT_EQ(shortest(100), "100");
-  EXPECT_EQ(shortest(-2.5e-7), "-2.5e-07");
-  EXPECT_EQ(shortest(1e300), "1e+300");
+  EXPECT_EQ(shortest_text(0.1).view(), "0.1");
+  EXPECT_EQ(shortest_text(100).view(), "100");
+  EXPECT_EQ(shortest_text(-2.5e-7).view(), "-2.5e-07");
+  EXPECT_EQ(shortest_text(1e300).view(), "1e+300");
 }
 
 struct EscapeCase {

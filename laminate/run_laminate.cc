@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "clt_file/laminate_file.h"
 #include "laminate/csv_report.h"
 #include "laminate/json_report.h"
+#include "laminate/report_output.h"
+#include "laminate/report_text.h"
 #include "laminate/text_report.h"
 
 #ifndef LAMINATE_VERSION
@@ -45,8 +49,14 @@ void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// One line "laminate: what" on `err`. What comes from the command line or the file (names,
+// keys, codes) is shown as terminal_text: escaped control characters, on one line.
+void message(std::FILE* err, const std::string& what) {
+  write(err, "laminate: " + terminal_text(what) + "\n");
+}
+
 int usage_error(std::FILE* err, const std::string& what) {
-  write(err, "laminate: " + what + "\n");
+  message(err, what);
   write(err, kUsageLine);
   return kUsage;
 }
@@ -58,21 +68,24 @@ bool read_all(std::FILE* stream, std::string& text) {
   return !std::ferror(stream);
 }
 
-}  // namespace
+// Writes the rest of `report` and flushes its stream: kSuccess when every byte got there,
+// else a message and kBadFile.
+int finish(ReportOutput& report, std::FILE* err) {
+  if (report.flush()) return kSuccess;
+  message(err, "cannot write the report: " + std::string(std::strerror(report.error())));
+  return kBadFile;
+}
 
-int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
   Format format = Format::kText;
   const char* file = nullptr;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_done && arg == "--help") {
-      write(out, kHelp);
-      return std::fflush(out) == 0 ? kSuccess : kBadFile;
-    }
-    if (!options_done && arg == "--version") {
-      write(out, "laminate " LAMINATE_VERSION "\n");
-      return std::fflush(out) == 0 ? kSuccess : kBadFile;
+    if (!options_done && (arg == "--help" || arg == "--version")) {
+      ReportOutput text(out);
+      text.put(arg == "--help" ? kHelp : "laminate " LAMINATE_VERSION "\n");
+      return finish(text, err);
     }
     if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {
       std::string_view value;
@@ -111,46 +124,61 @@ int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   std::string text;
   std::FILE* stream = from_stdin ? in : std::fopen(file, "rb");
   if (!stream) {
-    write(err, "laminate: " + name + ": " + std::strerror(errno) + "\n");
+    const int open_errno = errno;
+    message(err, name + ": " + std::strerror(open_errno));
     return kBadFile;
   }
   const bool read = read_all(stream, text);
   const int read_errno = errno;
   if (!from_stdin) std::fclose(stream);
   if (!read) {
-    write(err, "laminate: " + name + ": " + std::strerror(read_errno) + "\n");
+    message(err, name + ": " + std::strerror(read_errno));
     return kBadFile;
   }
 
-  std::string report;
+  // The whole analysis comes first: a refused file writes nothing on `out`.
+  clt::LaminateFile input;
+  clt::Analysis analysis;
   try {
-    const clt::LaminateFile input = clt::read_laminate_file(text, name);
-    const clt::Analysis analysis = clt::analyse_file(input);
-    switch (format) {
-      case Format::kText:
-        report = text_report(input.laminate, input.load_cases, analysis);
-        break;
-      case Format::kJson:
-        report = json_report(input.laminate, input.load_cases, analysis);
-        break;
-      case Format::kCsv:
-        report = csv_report(input.laminate, input.load_cases, analysis);
-        break;
-    }
+    input = clt::read_laminate_file(text, name);
+    analysis = clt::analyse_file(input);
   } catch (const clt::FileError& e) {
     std::string where = name;
     if (e.where().line > 0) {
       where += ":" + std::to_string(e.where().line) + ":" + std::to_string(e.where().column);
     }
-    write(err, "laminate: " + where + ": " + e.what() + "\n");
+    message(err, where + ": " + e.what());
     return kBadFile;
   }
-  write(out, report);
-  if (std::fflush(out) != 0) {
-    write(err, "laminate: cannot write the report: " + std::string(std::strerror(errno)) + "\n");
-    return kBadFile;
+  ReportOutput report(out);
+  switch (format) {
+    case Format::kText:
+      write_text_report(report, input.laminate, input.load_cases, analysis);
+      break;
+    case Format::kJson:
+      write_json_report(report, input.laminate, input.load_cases, analysis);
+      break;
+    case Format::kCsv:
+      write_csv_report(report, input.laminate, input.load_cases, analysis);
+      break;
   }
-  return kSuccess;
+  return finish(report, err);
+}
+
+}  // namespace
+
+int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  try {
+    return run(argc, argv, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // A fixed text: building a message could need memory too.
+    std::fputs("laminate: out of memory\n", err);
+  } catch (const std::length_error&) {
+    // A container asked for more elements than it can address: an allocation that cannot
+    // succeed either.
+    std::fputs("laminate: out of memory\n", err);
+  }
+  return kBadFile;
 }
 
 }  // namespace laminate

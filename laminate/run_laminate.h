@@ -13,9 +13,11 @@ constexpr int kBadFile = 1;  // the file cannot be read or analysed
 constexpr int kUsage = 2;    // the command line is wrong
 
 // Runs `laminate [--format text|json|csv] FILE` ("-" for `in`), --help or --version with the
-// arguments argv[1 .. argc - 1]. The report goes to `out` whole, and only after the analysis
-// has succeeded; a refusal writes one line "laminate: FILE:LINE:COL: what" (the position
-// where there is one) to `err` and nothing to `out`. Returns the exit status.
+// arguments argv[1 .. argc - 1]. The report is written to `out` as it is rendered, once the
+// whole analysis has succeeded; a refusal writes one line "laminate: FILE:LINE:COL: what"
+// (the position where there is one) to `err` and nothing to `out`; a report that cannot be
+// written in full "laminate: cannot write the report: REASON", and any allocation that fails
+// "laminate: out of memory", both with kBadFile. Returns the exit status.
 int run_laminate(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
 }  // namespace laminate

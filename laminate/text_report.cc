@@ -2,23 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "laminate/report_text.h"
 
 namespace laminate {
 namespace {
-
-[[gnu::format(printf, 2, 3)]] void append(std::string& out, const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  out.append(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
-}
 
 // A number as shown to a person: the rounding residue of a quantity that is zero in theory
 // (B of a symmetric laminate, shear in a cross-ply), under 1e-12 of `scale`, shows as 0.
@@ -31,22 +23,57 @@ double largest(std::initializer_list<double> values) {
   return m;
 }
 
-// Entry (i, j) of a symmetric positive definite matrix is at most sqrt(m_ii m_jj), which
-// also carries its units.
-void matrix(std::string& out, const char* title, const clt::Matrix6d& m) {
-  append(out, "%s\n", title);
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 6; ++j) {
-      append(out, " %13.6g", shown(m[i][j], std::sqrt(m[i][i] * m[j][j])));
-    }
-    out += '\n';
-  }
-  out += '\n';
+// The columns of numbers: a blank, then six significant digits right-justified in 13.
+constexpr std::size_t kNumberWidth = 13;
+
+void number(ReportOutput& out, double x) {
+  out.put(' ');
+  out.right(significant_text(x).view(), kNumberWidth);
 }
 
-void triple(std::string& out, const char* label, const char* names, const double* v, double scale) {
-  append(out, "  %-24s %-26s %13.6g %13.6g %13.6g\n", label, names, shown(v[0], scale),
-         shown(v[1], scale), shown(v[2], scale));
+// A column title over numbers.
+void title(ReportOutput& out, std::string_view s) {
+  out.put(' ');
+  out.right(s, kNumberWidth);
+}
+
+// "  " and the ply number in 4 columns, "  " and the face name (or title) in 6.
+void ply_and_face(ReportOutput& out, std::string_view ply, std::string_view face) {
+  out.put("  ");
+  out.right(ply, 4);
+  out.put("  ");
+  out.left(face, 6);
+}
+
+void ply_and_face(ReportOutput& out, std::size_t k, clt::Face face) {
+  ply_and_face(out, integer_text(k + 1).view(), face_name(face));
+}
+
+// Entry (i, j) of a symmetric positive definite matrix is at most sqrt(m_ii m_jj), which
+// also carries its units.
+void matrix(ReportOutput& out, std::string_view heading, const clt::Matrix6d& m) {
+  out.put(heading);
+  out.put('\n');
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) number(out, shown(m[i][j], std::sqrt(m[i][i] * m[j][j])));
+    out.put('\n');
+  }
+  out.put('\n');
+}
+
+// A labelled line of quantities: label in 24 columns, their names in 26, then the numbers.
+void quantities(ReportOutput& out, std::string_view label, std::string_view names) {
+  out.put("  ");
+  out.left(label, 24);
+  out.put(' ');
+  out.left(names, 26);
+}
+
+void triple(ReportOutput& out, std::string_view label, std::string_view names, const double* v,
+            double scale) {
+  quantities(out, label, names);
+  for (int i = 0; i < 3; ++i) number(out, shown(v[i], scale));
+  out.put('\n');
 }
 
 // The scale of a force and moment pair (or strain and curvature): the larger of the
@@ -55,26 +82,32 @@ double pair_scale(const clt::Vector6d& v, double h) {
   return std::max(largest({v[0], v[1], v[2]}), largest({v[3], v[4], v[5]}) * h / 2);
 }
 
-// The fibre angle as written, without trailing zeros.
-std::string angle_text(double angle) { return shortest(angle); }
-
-void write_case(std::string& out, const clt::Laminate& laminate, const clt::LoadCase& load,
-                const clt::Analysis& analysis, std::size_t index) {
+void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
+                const clt::Analysis& analysis, std::size_t index,
+                const std::vector<std::string>& material_names) {
   const clt::CaseResult& result = analysis.cases[index];
-  append(out, "Load case %zu: %s\n\n", index + 1, load.name.c_str());
+  out.put("Load case ");
+  out.integer(index + 1);
+  out.put(": ");
+  out.put(terminal_text(load.name));
+  out.put("\n\n");
   const double thickness = analysis.stiffness.thickness;
   const clt::Vector6d& n = load.resultants;
   triple(out, "force resultants", "Nx, Ny, Nxy", &n[0], 0);
   triple(out, "moment resultants", "Mx, My, Mxy", &n[3], 0);
-  append(out, "  %-24s %-26s %13.6g\n", "temperature difference", "delta_T", load.delta_t);
-  append(out, "  %-24s %-26s %13.6g\n", "moisture difference", "delta_C", load.delta_c);
+  quantities(out, "temperature difference", "delta_T");
+  number(out, load.delta_t);
+  out.put('\n');
+  quantities(out, "moisture difference", "delta_C");
+  number(out, load.delta_c);
+  out.put('\n');
   const clt::Vector6d& h = result.hygrothermal;
   triple(out, "hygrothermal forces", "NHx, NHy, NHxy", &h[0], pair_scale(h, thickness));
   triple(out, "hygrothermal moments", "MHx, MHy, MHxy", &h[3], pair_scale(h, thickness));
   const clt::Vector6d& mid = result.midplane;
   triple(out, "midplane strains", "eps_x, eps_y, gamma_xy", &mid[0], pair_scale(mid, thickness));
   triple(out, "curvatures", "kappa_x, kappa_y, kappa_xy", &mid[3], pair_scale(mid, thickness));
-  out += '\n';
+  out.put('\n');
 
   double stress_scale = 0;
   for (const clt::PlyResponse& ply : result.plies) {
@@ -84,97 +117,158 @@ void write_case(std::string& out, const clt::Laminate& laminate, const clt::Load
     }
   }
 
-  out += "  Stresses (laminate axes x-y, material axes 1-2)\n";
-  append(out, "  %4s  %-6s %13s %13s %13s %13s %13s %13s %13s\n", "ply", "face", "z", "sigma_x",
-         "sigma_y", "tau_xy", "sigma_1", "sigma_2", "tau_12");
+  out.put("  Stresses (laminate axes x-y, material axes 1-2)\n");
+  ply_and_face(out, "ply", "face");
+  for (std::string_view s : {"z", "sigma_x", "sigma_y", "tau_xy", "sigma_1", "sigma_2", "tau_12"}) {
+    title(out, s);
+  }
+  out.put('\n');
   for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
       const clt::FaceResponse& face = result.plies[k].faces[f];
-      append(out, "  %4zu  %-6s %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g %13.6g\n", k + 1,
-             std::string(face_name(static_cast<clt::Face>(f))).c_str(), shown(face.z, thickness),
-             shown(face.stress_xy[0], stress_scale), shown(face.stress_xy[1], stress_scale),
-             shown(face.stress_xy[2], stress_scale), shown(face.stress_12[0], stress_scale),
-             shown(face.stress_12[1], stress_scale), shown(face.stress_12[2], stress_scale));
+      ply_and_face(out, k, static_cast<clt::Face>(f));
+      number(out, shown(face.z, thickness));
+      for (double s : face.stress_xy) number(out, shown(s, stress_scale));
+      for (double s : face.stress_12) number(out, shown(s, stress_scale));
+      out.put('\n');
     }
   }
-  out += '\n';
+  out.put('\n');
   if (!analysis.with_strengths) {
-    out += "  No strength ratios: not every material of the laminate has all five strengths.\n\n";
+    out.put("  No strength ratios: not every material of the laminate has all five strengths.\n\n");
     return;
   }
 
-  out += "  Strength ratios (* the first ply to fail by the criterion; - never reached)\n";
-  append(out, "  %4s  %-6s", "ply", "face");
-  for (const clt::Criterion& c : clt::kCriteria) append(out, " %14s", std::string(c.title).c_str());
-  out += '\n';
+  out.put("  Strength ratios (* the first ply to fail by the criterion; - never reached)\n");
+  ply_and_face(out, "ply", "face");
+  for (const clt::Criterion& c : clt::kCriteria) {
+    out.put(' ');
+    out.right(c.title, 14);
+  }
+  out.put('\n');
   for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     for (int f = 0; f < clt::kFaceCount; ++f) {
-      append(out, "  %4zu  %-6s", k + 1, std::string(face_name(static_cast<clt::Face>(f))).c_str());
+      ply_and_face(out, k, static_cast<clt::Face>(f));
       const clt::StrengthRatios& r = result.plies[k].faces[f].ratios;
       for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
         const clt::FirstPlyFailure& first = result.first_ply_failure[c];
         const bool marked = first.ratio && first.ply == static_cast<int>(k + 1) &&
                             first.face == static_cast<clt::Face>(f);
-        if (r[c].value) {
-          append(out, " %13.6g%c", *r[c].value, marked ? '*' : ' ');
-        } else {
-          append(out, " %13s ", "-");
+        out.put(' ');
+        out.right(r[c].value ? significant_text(*r[c].value).view() : "-", kNumberWidth);
+        // The mark's column, left blank at the end of a line.
+        if (marked) {
+          out.put('*');
+        } else if (c + 1 < clt::kCriterionCount) {
+          out.put(' ');
         }
       }
-      while (out.back() == ' ') out.pop_back();
-      out += '\n';
+      out.put('\n');
     }
   }
-  out += '\n';
-  out += "  First ply failure\n";
+  out.put('\n');
+  out.put("  First ply failure\n");
   for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
     const clt::FirstPlyFailure& first = result.first_ply_failure[c];
-    const std::string title(clt::kCriteria[c].title);
+    out.put("  ");
+    out.left(clt::kCriteria[c].title, 14);
     if (!first.ratio) {
-      append(out, "  %-14s never reached\n", title.c_str());
+      out.put(" never reached\n");
       continue;
     }
     const clt::Ply& ply = laminate.plies[static_cast<std::size_t>(first.ply - 1)];
-    append(out, "  %-14s R = %-13.6g ply %d (%s, %s degrees), %s\n", title.c_str(), *first.ratio,
-           first.ply, laminate.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(),
-           std::string(face_name(first.face)).c_str());
+    out.put(" R = ");
+    out.left(significant_text(*first.ratio).view(), kNumberWidth);
+    out.put(" ply ");
+    out.integer(static_cast<unsigned>(first.ply));
+    out.put(" (");
+    out.put(material_names[ply.material]);
+    out.put(", ");
+    out.shortest(ply.angle);
+    out.put(" degrees), ");
+    out.put(face_name(first.face));
+    out.put('\n');
   }
-  out += '\n';
+  out.put('\n');
 }
 
 }  // namespace
 
-std::string text_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
-                        const clt::Analysis& analysis) {
+void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
+                       std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis) {
   const clt::LaminateStiffness& s = analysis.stiffness;
-  std::string out;
-  append(out, "Laminate: %zu plies, thickness %.6g\n\n", laminate.plies.size(), s.thickness);
-  append(out, "  %4s  %-16s %10s %13s %13s %13s\n", "ply", "material", "angle", "thickness",
-         "z bottom", "z top");
+  // Names cut to their column in the ply table, so that the columns stay aligned.
+  constexpr std::size_t kMaterialWidth = 16;
+  std::vector<std::string> material_column;
+  for (const clt::Material& m : laminate.materials) {
+    material_column.push_back(column_text(m.name, kMaterialWidth));
+  }
+  out.put("Laminate: ");
+  out.integer(laminate.plies.size());
+  out.put(" plies, thickness ");
+  out.put(significant_text(s.thickness).view());
+  out.put("\n\n");
+  out.put("  ");
+  out.right("ply", 4);
+  out.put("  ");
+  out.left("material", kMaterialWidth);
+  out.put(' ');
+  out.right("angle", 10);
+  for (std::string_view t : {"thickness", "z bottom", "z top"}) title(out, t);
+  out.put('\n');
   for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
     const clt::Ply& ply = laminate.plies[k];
-    append(out, "  %4zu  %-16s %10s %13.6g %13.6g %13.6g\n", k + 1,
-           laminate.materials[ply.material].name.c_str(), angle_text(ply.angle).c_str(), ply.thickness,
-           shown(s.plies[k].z_bottom, s.thickness), shown(s.plies[k].z_top, s.thickness));
+    out.put("  ");
+    out.right(integer_text(k + 1).view(), 4);
+    out.put("  ");
+    const std::string& name = material_column[ply.material];
+    out.left(name, kMaterialWidth, characters(name));
+    out.put(' ');
+    out.right(shortest_text(ply.angle).view(), 10);
+    number(out, ply.thickness);
+    number(out, shown(s.plies[k].z_bottom, s.thickness));
+    number(out, shown(s.plies[k].z_top, s.thickness));
+    out.put('\n');
   }
-  out += "  (ply 1 is the bottom ply; z from the midplane, positive up)\n\n";
+  out.put("  (ply 1 is the bottom ply; z from the midplane, positive up)\n\n");
+  std::vector<std::string> material_names;  // as a terminal may show them
+  for (const clt::Material& m : laminate.materials) material_names.push_back(terminal_text(m.name));
 
   const clt::LaminateConstants& e = s.constants;
-  out += "Engineering constants (from the compliance, coupling included)\n";
-  append(out, "  Ex    = %13.6g   Ey    = %13.6g   Gxy = %13.6g\n", e.ex, e.ey, e.gxy);
-  append(out, "  nu_xy = %13.6g   nu_yx = %13.6g\n", e.nu_xy, e.nu_yx);
-  append(out, "  Efx   = %13.6g   Efy   = %13.6g   (flexural)\n\n", e.efx, e.efy);
+  out.put("Engineering constants (from the compliance, coupling included)\n");
+  out.put("  Ex    =");
+  number(out, e.ex);
+  out.put("   Ey    =");
+  number(out, e.ey);
+  out.put("   Gxy =");
+  number(out, e.gxy);
+  out.put("\n  nu_xy =");
+  number(out, e.nu_xy);
+  out.put("   nu_yx =");
+  number(out, e.nu_yx);
+  out.put("\n  Efx   =");
+  number(out, e.efx);
+  out.put("   Efy   =");
+  number(out, e.efy);
+  out.put("   (flexural)\n\n");
 
   matrix(out, "Stiffness matrix [A B; B D]", s.abd);
   matrix(out, "Compliance matrix [A B; B D]^-1", s.compliance);
 
-  if (load_cases.empty()) {
-    out += "No load cases.\n";
+  if (load_cases.empty()) out.put("No load cases.\n");
+  for (std::size_t i = 0; i < load_cases.size() && out.error() == 0; ++i) {
+    write_case(out, laminate, load_cases[i], analysis, i, material_names);
   }
-  for (std::size_t i = 0; i < load_cases.size(); ++i) {
-    write_case(out, laminate, load_cases[i], analysis, i);
+}
+
+std::string text_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
+                        const clt::Analysis& analysis) {
+  std::string text;
+  {
+    ReportOutput out(text);
+    write_text_report(out, laminate, load_cases, analysis);
   }
-  return out;
+  return text;
 }
 
 }  // namespace laminate

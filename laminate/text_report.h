@@ -9,10 +9,15 @@
 
 #include "clt/analysis.h"
 #include "clt/model.h"
+#include "laminate/report_output.h"
 
 namespace laminate {
 
-// Plain text, LF line ends, numbers to six significant digits.
+// Plain text, LF line ends, numbers to six significant digits, written to `out`.
+void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
+                       std::span<const clt::LoadCase> load_cases, const clt::Analysis& analysis);
+
+// The same report as one string.
 std::string text_report(const clt::Laminate& laminate, std::span<const clt::LoadCase> load_cases,
                         const clt::Analysis& analysis);
 

@@ -1,0 +1,93 @@
+// The text report of a laminate whose names would harm a terminal or a table.
+#include "laminate/text_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clt/analysis.h"
+#include "clt/model.h"
+
+namespace laminate {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the report should end with a line feed";
+  return out;
+}
+
+// Code points of UTF-8 text, counted by hand: every byte but continuation bytes.
+std::size_t code_points(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+  return n;
+}
+
+// Five materials of the same carbon/epoxy under hostile names, the first one's ply at 90
+// degrees so that it fails first under Nx.
+struct Hostile {
+  clt::Laminate laminate;
+  std::vector<clt::LoadCase> cases;
+};
+
+Hostile hostile_laminate() {
+  const std::vector<std::string> names = {
+      "\u00b145 carbon fibre \u00e9poxy",  // 22 characters
+      "glass\x1b[31m",                     // an escape sequence that colours the text
+      "a\nb",                              // a line break
+      "abcdefghijklmnop",                  // exactly the column
+      "abcdefghijklm\x1b[2J"};             // an escape at the column's edge
+  Hostile h;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    clt::Material m;
+    m.name = names[i];
+    m.lamina.e1 = 181000;
+    m.lamina.e2 = 10300;
+    m.lamina.nu12 = 0.28;
+    m.lamina.g12 = 7170;
+    m.thickness = 0.125;
+    m.strengths = clt::Strengths{1500, 1500, 40, 246, 68};
+    h.laminate.add_material(m);
+    h.laminate.add_ply(i, i == 0 ? 90 : 0);
+  }
+  clt::LoadCase pull;
+  pull.name = "pull\n\x1b[2J";
+  pull.resultants = {100, 0, 0, 0, 0, 0};
+  h.cases.push_back(pull);
+  return h;
+}
+
+TEST(TextReport, ShowsNamesEscapedAndCutToTheirColumn) {
+  const Hostile h = hostile_laminate();
+  const std::string report = text_report(h.laminate, h.cases, clt::analyse(h.laminate, h.cases));
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    const auto c = static_cast<unsigned char>(report[i]);
+    ASSERT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "control byte " << int{c} << " at " << i;
+  }
+  const std::vector<std::string> all = lines(report);
+  ASSERT_GT(all.size(), 8u);
+  // The ply table: its header, then one row per ply, every row as wide as the header.
+  EXPECT_EQ(all[2].substr(0, 18), "   ply  material  ");
+  const std::vector<std::string> shown = {"\u00b145 carbon fibr\u2026", "glass\\x1b[31m   ",
+                                          "a\\nb            ", "abcdefghijklmnop",
+                                          "abcdefghijklm\u2026  "};
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const std::string& row = all[3 + k];
+    EXPECT_EQ(code_points(row), code_points(all[2])) << row;
+    const std::string prefix = "     " + std::to_string(k + 1) + "  " + shown[k] + " ";
+    EXPECT_EQ(row.substr(0, prefix.size()), prefix);
+  }
+  EXPECT_NE(report.find("\nLoad case 1: pull\\n\\x1b[2J\n"), std::string::npos);
+  // The first ply failure names the material whole, escaped.
+  EXPECT_NE(report.find(" ply 1 (\u00b145 carbon fibre \u00e9poxy, 90 degrees), "),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace laminate
