@@ -3,258 +3,472 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <initializer_list>
+#include <limits>
+#include <span>
+#include <unordered_map>
 
 #include "clt/layup_code.h"
+#include "clt_file/toml_syntax.h"
 
 namespace clt {
 namespace {
 
-SourcePosition position_of(const toml::source_region& source) {
-  return {source.begin.line, source.begin.column};
+SourcePosition position_of(const toml::source_position& source) {
+  return {source.line, source.column};
 }
-SourcePosition position_of(const toml::node& node) { return position_of(node.source()); }
-SourcePosition position_of(const toml::key& key) { return position_of(key.source()); }
+SourcePosition position_of(const toml::node& node) { return position_of(node.source().begin); }
+SourcePosition position_of(const toml::key& key) { return position_of(key.source().begin); }
+
+// True when `a` comes before `b` in the file; no place (line 0) comes after every place.
+bool before(SourcePosition a, SourcePosition b) {
+  const auto line = [](SourcePosition p) {
+    return p.line == 0 ? std::numeric_limits<unsigned>::max() : p.line;
+  };
+  return line(a) != line(b) ? line(a) < line(b) : a.column < b.column;
+}
+
+// Where `node` ends: a table or an array after its last value, wherever that stands (the
+// depth is bounded by check_toml_syntax).
+SourcePosition end_of(const toml::node& node) {
+  SourcePosition end = position_of(node.source().end);
+  const auto later = [&](SourcePosition p) {
+    if (before(end, p)) end = p;
+  };
+  if (const auto* t = node.as_table()) {
+    for (const auto& [key, value] : *t) later(end_of(value));
+  } else if (const auto* a = node.as_array()) {
+    for (const auto& value : *a) later(end_of(value));
+  }
+  return end;
+}
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Refuses any key of `table` that is not in `allowed`.
-void check_keys(const toml::table& table, std::initializer_list<std::string_view> allowed,
-                const std::string& context) {
-  for (const auto& [key, value] : table) {
-    if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-      throw FileError("unknown key " + quoted(key.str()) + " in " + context, position_of(key));
+// The edit distance between `a` and `b` ignoring ASCII case (insertions, deletions,
+// substitutions and transpositions of neighbours, each 1), or limit + 1 when it is more than
+// `limit`. Only the band |i - j| <= limit of the table is computed: time O(|a| limit).
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
+  const std::size_t n = a.size(), m = b.size(), far = limit + 1;
+  if ((n > m ? n - m : m - n) > limit) return far;
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return std::tolower(static_cast<unsigned char>(a[i])) ==
+           std::tolower(static_cast<unsigned char>(b[j]));
+  };
+  // Row i holds d(i, j) for j = i - limit ... i + limit at index j - i + limit.
+  const std::size_t width = 2 * limit + 1;
+  std::vector<std::size_t> before_previous(width, far), previous(width, far), row(width, far);
+  for (std::size_t j = 0; j <= std::min(m, limit); ++j) previous[j + limit] = j;
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::size_t smallest = far;
+    for (std::size_t t = 0; t < width; ++t) {
+      // j = i + t - limit, within 0 ... m
+      if (i + t < limit || i + t - limit > m) {
+        row[t] = far;
+        continue;
+      }
+      const std::size_t j = i + t - limit;
+      std::size_t d = far;
+      if (j == 0) {
+        d = i;
+      } else {
+        d = previous[t] + (same(i - 1, j - 1) ? 0 : 1);
+        if (t + 1 < width) d = std::min(d, previous[t + 1] + 1);
+        if (t > 0) d = std::min(d, row[t - 1] + 1);
+        if (i > 1 && j > 1 && same(i - 1, j - 2) && same(i - 2, j - 1)) {
+          d = std::min(d, before_previous[t] + 1);
+        }
+      }
+      row[t] = std::min(d, far);
+      smallest = std::min(smallest, row[t]);
     }
+    if (smallest == far) return far;
+    before_previous.swap(previous);
+    previous.swap(row);
   }
+  return previous[m + limit - n];
 }
 
-const toml::node* find(const toml::table& table, std::string_view key) { return table.get(key); }
-
-// A finite number; integers are taken as reals.
-double number(const toml::node& node, const std::string& what) {
-  if (const auto* i = node.as_integer()) return static_cast<double>(i->get());
-  if (const auto* f = node.as_floating_point()) {
-    if (!std::isfinite(f->get())) {
-      throw FileError(what + " must be a finite number", position_of(node));
+// " (did you mean "x"?)" when a name of `names` is close to `name`: the same but for case,
+// or at most two edits away and fewer than the length of either; the closest ones, at most
+// three. Empty otherwise.
+std::string did_you_mean(std::string_view name, std::span<const std::string_view> names) {
+  constexpr std::size_t kLimit = 2;
+  std::size_t best = kLimit + 1;
+  std::vector<std::string_view> closest;
+  for (std::string_view candidate : names) {
+    const std::size_t d = edit_distance(name, candidate, kLimit);
+    if (d > kLimit || (d > 0 && d >= std::min(name.size(), candidate.size()))) continue;
+    if (d == 0 && candidate == name) continue;
+    if (d < best) {
+      best = d;
+      closest.clear();
     }
-    return f->get();
+    if (d == best && closest.size() < 3) closest.push_back(candidate);
   }
-  throw FileError(what + " must be a number", position_of(node));
-}
-
-std::string string(const toml::node& node, const std::string& what) {
-  if (const auto* s = node.as_string()) return s->get();
-  throw FileError(what + " must be a string", position_of(node));
-}
-
-const toml::table& table(const toml::node& node, const std::string& what) {
-  if (const auto* t = node.as_table()) return *t;
-  throw FileError(what + " must be a table", position_of(node));
-}
-
-double required_number(const toml::table& t, std::string_view key, const std::string& context) {
-  const toml::node* node = find(t, key);
-  if (!node) {
-    throw FileError(context + " has no " + std::string(key) + " (required)", position_of(t));
+  if (closest.empty()) return "";
+  std::string text = " (did you mean ";
+  for (std::size_t i = 0; i < closest.size(); ++i) {
+    if (i > 0) text += i + 1 == closest.size() ? " or " : ", ";
+    text += quoted(closest[i]);
   }
-  return number(*node, context + " " + std::string(key));
+  return text + "?)";
 }
 
-double optional_number(const toml::table& t, std::string_view key, const std::string& context,
-                       double fallback) {
-  const toml::node* node = find(t, key);
-  return node ? number(*node, context + " " + std::string(key)) : fallback;
-}
-
-void require_positive(const toml::table& t, std::string_view key, double value,
-                      const std::string& context) {
-  if (!(value > 0)) {
-    throw FileError(context + " " + std::string(key) + " must be positive",
-                    position_of(*find(t, key)));
-  }
-}
-
+constexpr std::string_view kFileKeys[] = {"materials", "laminate", "loads"};
+constexpr std::string_view kMaterialKeys[] = {"E1",     "E2",     "nu12",  "G12",   "t",
+                                              "alpha1", "alpha2", "beta1", "beta2", "Xt",
+                                              "Xc",     "Yt",     "Yc",    "S"};
 constexpr std::string_view kStrengthKeys[5] = {"Xt", "Xc", "Yt", "Yc", "S"};
+constexpr std::string_view kLaminateKeys[] = {"material", "layup", "plies"};
+constexpr std::string_view kPlyKeys[] = {"material", "angle", "t"};
+constexpr std::string_view kLoadCaseKeys[] = {"name", "N", "M", "delta_T", "delta_C"};
 
-Material read_material(const std::string& name, const toml::table& t) {
-  const std::string context = "material " + quoted(name);
-  check_keys(t,
-             {"E1", "E2", "nu12", "G12", "t", "alpha1", "alpha2", "beta1", "beta2", "Xt", "Xc",
-              "Yt", "Yc", "S"},
-             context);
-  Material m;
-  m.name = name;
-  Lamina& l = m.lamina;
-  l.e1 = required_number(t, "E1", context);
-  l.e2 = required_number(t, "E2", context);
-  l.nu12 = required_number(t, "nu12", context);
-  l.g12 = required_number(t, "G12", context);
-  m.thickness = required_number(t, "t", context);
-  l.alpha1 = optional_number(t, "alpha1", context, 0);
-  l.alpha2 = optional_number(t, "alpha2", context, 0);
-  l.beta1 = optional_number(t, "beta1", context, 0);
-  l.beta2 = optional_number(t, "beta2", context, 0);
-  require_positive(t, "E1", l.e1, context);
-  require_positive(t, "E2", l.e2, context);
-  require_positive(t, "G12", l.g12, context);
-  require_positive(t, "t", m.thickness, context);
-  if (!(l.nu12 * l.nu12 * l.e2 < l.e1)) {
-    throw FileError(context + ": the ply stiffness is not positive definite (nu12^2 >= E1/E2)",
-                    position_of(*find(t, "nu12")));
+// Reads the parsed document into a LaminateFile, checking everything; the parser gives the
+// keys of a table in their sorted order, so every fault found is kept with its place and
+// the refusal names the first one in the file.
+class Reader {
+ public:
+  LaminateFile read(const toml::table& root) {
+    check_keys(root, kFileKeys, "the file");
+    if (const toml::node* materials = root.get("materials")) read_materials(*materials);
+    if (const toml::node* laminate = root.get("laminate")) {
+      if (const toml::table* t = laminate->as_table()) {
+        read_laminate(*t);
+      } else {
+        fault(position_of(*laminate), "laminate must be a table");
+      }
+    } else {
+      fault({}, "the file has no [laminate] table");
+    }
+    if (const toml::node* loads = root.get("loads")) read_loads(*loads);
+    if (first_) throw FileError(first_->message, first_->where);
+    return std::move(file_);
   }
-  int given = 0;
-  double values[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    if (const toml::node* node = find(t, kStrengthKeys[i])) {
-      values[i] = number(*node, context + " " + std::string(kStrengthKeys[i]));
-      require_positive(t, kStrengthKeys[i], values[i], context);
-      ++given;
+
+ private:
+  struct Fault {
+    SourcePosition order, where;
+    std::string message;
+  };
+
+  // Keeps the fault when it is the first so far. A value missing from a table is a fault
+  // at the table's end (`order`, after every fault of its values), told at the table
+  // (`where`). `message` is called only then: a hint can cost a search.
+  template <typename Message>
+  void fault_with(SourcePosition order, SourcePosition where, const Message& message) {
+    if (!first_ || before(order, first_->order)) first_ = Fault{order, where, message()};
+  }
+  void fault(SourcePosition where, const std::string& message) {
+    fault_with(where, where, [&] { return message; });
+  }
+  void missing(const toml::table& t, const std::string& message) {
+    fault_with(end_of(t), position_of(t), [&] { return message; });
+  }
+
+  void check_keys(const toml::table& table, std::span<const std::string_view> allowed,
+                  const std::string& context) {
+    for (const auto& [key, value] : table) {
+      if (std::find(allowed.begin(), allowed.end(), key.str()) != allowed.end()) continue;
+      fault_with(position_of(key), position_of(key), [&] {
+        std::string hint = did_you_mean(key.str(), allowed);
+        if (hint.empty()) {
+          for (std::string_view name : allowed) {
+            hint += (hint.empty() ? " (allowed: " : ", ") + std::string(name);
+          }
+          hint += ")";
+        }
+        return "unknown key " + quoted(key.str()) + " in " + context + hint;
+      });
     }
   }
-  if (given == 5) {
-    m.strengths = Strengths{values[0], values[1], values[2], values[3], values[4]};
-  } else if (given > 0) {
-    std::string missing;
-    for (std::string_view key : kStrengthKeys) {
-      if (!find(t, key)) missing += (missing.empty() ? "" : ", ") + std::string(key);
-    }
-    throw FileError(context + " gives " + std::to_string(given) +
-                        " of the five strengths; missing " + missing +
-                        " (give all of Xt, Xc, Yt, Yc and S, or none)",
-                    position_of(t));
-  }
-  return m;
-}
 
-std::size_t material_index(const std::vector<Material>& materials, const toml::node& node,
-                           const std::string& what) {
-  const std::string name = string(node, what);
-  for (std::size_t i = 0; i < materials.size(); ++i) {
-    if (materials[i].name == name) return i;
-  }
-  throw FileError(what + " names the unknown material " + quoted(name), position_of(node));
-}
-
-void read_laminate(const toml::table& t, LaminateFile& file) {
-  check_keys(t, {"material", "layup", "plies"}, "[laminate]");
-  file.laminate_at = position_of(t);
-  Laminate& input = file.laminate;
-  const toml::node* material = find(t, "material");
-  const toml::node* layup = find(t, "layup");
-  const toml::node* plies = find(t, "plies");
-  if (layup && plies) {
-    throw FileError("[laminate] has both layup and plies (give one of them)", position_of(*plies));
-  }
-  if (!layup && !plies) {
-    throw FileError("[laminate] has neither layup nor plies (give one of them)", position_of(t));
-  }
-  std::optional<std::size_t> default_material;
-  if (material)
-    default_material = material_index(input.materials, *material, "[laminate] material");
-  if (layup) {
-    if (!default_material) {
-      throw FileError("[laminate] has a layup but no material", position_of(t));
+  // A finite number (integers taken as reals), or nothing after a fault.
+  std::optional<double> number(const toml::node& node, const std::string& what) {
+    if (const auto* i = node.as_integer()) return static_cast<double>(i->get());
+    if (const auto* f = node.as_floating_point()) {
+      if (std::isfinite(f->get())) return f->get();
+      fault(position_of(node), what + " must be a finite number");
+      return std::nullopt;
     }
-    const std::string code = string(*layup, "[laminate] layup");
+    fault(position_of(node), what + " must be a number");
+    return std::nullopt;
+  }
+
+  std::optional<std::string_view> string(const toml::node& node, const std::string& what) {
+    if (const auto* s = node.as_string()) return std::string_view(s->get());
+    fault(position_of(node), what + " must be a string");
+    return std::nullopt;
+  }
+
+  std::optional<double> required_number(const toml::table& t, std::string_view key,
+                                        const std::string& context) {
+    if (const toml::node* node = t.get(key)) return number(*node, context + " " + std::string(key));
+    missing(t, context + " has no " + std::string(key) + " (required)");
+    return std::nullopt;
+  }
+
+  std::optional<double> optional_number(const toml::table& t, std::string_view key,
+                                        const std::string& context) {
+    const toml::node* node = t.get(key);
+    return node ? number(*node, context + " " + std::string(key)) : std::nullopt;
+  }
+
+  // Checks value > 0 when it is there.
+  void require_positive(const toml::table& t, std::string_view key, std::optional<double> value,
+                        const std::string& context) {
+    if (value && !(*value > 0)) {
+      fault(position_of(*t.get(key)), context + " " + std::string(key) + " must be positive");
+    }
+  }
+
+  void read_materials(const toml::node& node) {
+    const toml::table* materials = node.as_table();
+    if (!materials) {
+      fault(position_of(node), "materials must be a table");
+      return;
+    }
+    file_.laminate.materials.reserve(materials->size());
+    material_names_.reserve(materials->size());
+    index_.reserve(materials->size());
+    for (const auto& [key, value] : *materials) {
+      // Every name is known, even of a material refused, so that no ply naming it is
+      // refused for that.
+      index_.emplace(key.str(), material_names_.size());
+      material_names_.push_back(key.str());
+      file_.laminate.materials.push_back(read_material(key.str(), value));
+    }
+  }
+
+  Material read_material(std::string_view name, const toml::node& node) {
+    const std::string context = "material " + quoted(name);
+    Material m;
+    m.name = name;
+    const toml::table* table = node.as_table();
+    if (!table) {
+      fault(position_of(node), context + " must be a table");
+      return m;
+    }
+    const toml::table& t = *table;
+    check_keys(t, kMaterialKeys, context);
+    const auto e1 = required_number(t, "E1", context);
+    const auto e2 = required_number(t, "E2", context);
+    const auto nu12 = required_number(t, "nu12", context);
+    const auto g12 = required_number(t, "G12", context);
+    const auto thickness = required_number(t, "t", context);
+    Lamina& l = m.lamina;
+    l.e1 = e1.value_or(0);
+    l.e2 = e2.value_or(0);
+    l.nu12 = nu12.value_or(0);
+    l.g12 = g12.value_or(0);
+    m.thickness = thickness.value_or(0);
+    l.alpha1 = optional_number(t, "alpha1", context).value_or(0);
+    l.alpha2 = optional_number(t, "alpha2", context).value_or(0);
+    l.beta1 = optional_number(t, "beta1", context).value_or(0);
+    l.beta2 = optional_number(t, "beta2", context).value_or(0);
+    require_positive(t, "E1", e1, context);
+    require_positive(t, "E2", e2, context);
+    require_positive(t, "G12", g12, context);
+    require_positive(t, "t", thickness, context);
+    if (e1 && e2 && nu12 && *e1 > 0 && *e2 > 0 && !(*nu12 * *nu12 * *e2 < *e1)) {
+      fault(position_of(*t.get("nu12")),
+            context + ": the ply stiffness is not positive definite (nu12^2 >= E1/E2)");
+    }
+    int given = 0;
+    double values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+      if (const toml::node* node_i = t.get(kStrengthKeys[i])) {
+        const auto value = number(*node_i, context + " " + std::string(kStrengthKeys[i]));
+        require_positive(t, kStrengthKeys[i], value, context);
+        values[i] = value.value_or(0);
+        ++given;
+      }
+    }
+    if (given == 5) {
+      m.strengths = Strengths{values[0], values[1], values[2], values[3], values[4]};
+    } else if (given > 0) {
+      std::string absent;
+      for (std::string_view key : kStrengthKeys) {
+        if (!t.get(key)) absent += (absent.empty() ? "" : ", ") + std::string(key);
+      }
+      missing(t, context + " gives " + std::to_string(given) + " of the five strengths; missing " +
+                     absent + " (give all of Xt, Xc, Yt, Yc and S, or none)");
+    }
+    return m;
+  }
+
+  // The index of the material that `node` names, or nothing after a fault.
+  std::optional<std::size_t> material_index(const toml::node& node, const std::string& what) {
+    const auto name = string(node, what);
+    if (!name) return std::nullopt;
+    if (const auto found = index_.find(*name); found != index_.end()) return found->second;
+    fault_with(position_of(node), position_of(node), [&] {
+      std::string hint = did_you_mean(*name, material_names_);
+      if (hint.empty() && material_names_.empty()) hint = " (the file defines no material)";
+      if (hint.empty()) {
+        constexpr std::size_t kListed = 5;
+        hint = " (the file defines ";
+        for (std::size_t i = 0; i < std::min(kListed, material_names_.size()); ++i) {
+          hint += (i > 0 ? ", " : "") + quoted(material_names_[i]);
+        }
+        if (material_names_.size() > kListed) {
+          hint += " and " + std::to_string(material_names_.size() - kListed) + " more";
+        }
+        hint += ")";
+      }
+      return what + " names the unknown material " + quoted(*name) + hint;
+    });
+    return std::nullopt;
+  }
+
+  void read_laminate(const toml::table& t) {
+    check_keys(t, kLaminateKeys, "[laminate]");
+    file_.laminate_at = position_of(t);
+    const toml::node* material = t.get("material");
+    const toml::node* layup = t.get("layup");
+    const toml::node* plies = t.get("plies");
+    if (layup && plies) {
+      fault(position_of(*plies), "[laminate] has both layup and plies (give one of them)");
+    }
+    if (!layup && !plies) missing(t, "[laminate] has neither layup nor plies (give one of them)");
+    std::optional<std::size_t> default_material;
+    if (material) default_material = material_index(*material, "[laminate] material");
+    if (layup) read_layup(t, *layup, material, default_material);
+    if (plies) read_plies(*plies, default_material, material != nullptr);
+  }
+
+  void read_layup(const toml::table& t, const toml::node& layup, const toml::node* material,
+                  std::optional<std::size_t> default_material) {
+    if (!material) missing(t, "[laminate] has a layup but no material");
+    const auto code = string(layup, "[laminate] layup");
+    if (!code) return;
     std::vector<double> angles;
     try {
-      angles = parse_layup_code(code);
-    } catch (const LayupCodeError& e) {
-      throw FileError(e.what(), position_of(*layup));
+      angles = parse_layup_code(*code);
+    } catch (const AnalysisError& e) {
+      fault(position_of(layup), e.what());
+      return;
     }
-    const double thickness = input.materials[*default_material].thickness;
-    for (double angle : angles) input.plies.push_back({*default_material, angle, thickness});
-    return;
+    if (!default_material) return;
+    const double thickness = file_.laminate.materials[*default_material].thickness;
+    file_.laminate.plies.reserve(angles.size());
+    for (double angle : angles)
+      file_.laminate.plies.push_back({*default_material, angle, thickness});
   }
-  const toml::array* list = plies->as_array();
-  if (!list) throw FileError("[laminate] plies must be an array of tables", position_of(*plies));
-  if (list->empty()) throw FileError("[laminate] plies is empty: no plies", position_of(*plies));
-  for (std::size_t k = 0; k < list->size(); ++k) {
-    const std::string context = "ply " + std::to_string(k + 1);
-    const toml::table& p = table(*list->get(k), context);
-    check_keys(p, {"material", "angle", "t"}, context);
-    Ply ply;
-    if (const toml::node* m = find(p, "material")) {
-      ply.material = material_index(input.materials, *m, context + " material");
-    } else if (default_material) {
-      ply.material = *default_material;
+
+  void read_plies(const toml::node& plies, std::optional<std::size_t> default_material,
+                  bool material_given) {
+    const toml::array* list = plies.as_array();
+    if (!list) {
+      fault(position_of(plies), "[laminate] plies must be an array of tables");
+      return;
+    }
+    if (list->empty()) fault(position_of(plies), "[laminate] plies is empty: no plies");
+    file_.laminate.plies.reserve(list->size());
+    for (std::size_t k = 0; k < list->size(); ++k) {
+      const std::string context = "ply " + std::to_string(k + 1);
+      const toml::node& node = *list->get(k);
+      const toml::table* p = node.as_table();
+      if (!p) {
+        fault(position_of(node), context + " must be a table");
+        continue;
+      }
+      check_keys(*p, kPlyKeys, context);
+      std::optional<std::size_t> material = default_material;
+      if (const toml::node* m = p->get("material")) {
+        material = material_index(*m, context + " material");
+      } else if (!material_given) {
+        missing(*p, context + " has no material (required without [laminate] material)");
+      }
+      const auto angle = required_number(*p, "angle", context);
+      const auto thickness = optional_number(*p, "t", context);
+      require_positive(*p, "t", thickness, context);
+      if (!material || !angle) continue;
+      file_.laminate.plies.push_back(
+          {*material, *angle, thickness.value_or(file_.laminate.materials[*material].thickness)});
+    }
+  }
+
+  std::optional<Vector3d> three_numbers(const toml::node& node, const std::string& what) {
+    const toml::array* a = node.as_array();
+    if (!a || a->size() != 3) {
+      fault(position_of(node), what + " must be an array of exactly three numbers");
+      return std::nullopt;
+    }
+    Vector3d v;
+    bool all = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto x = number(*a->get(i), what);
+      v[i] = x.value_or(0);
+      all = all && x;
+    }
+    return all ? std::optional(v) : std::nullopt;
+  }
+
+  void read_load_case(const toml::node& node, std::size_t number_of_case,
+                      const std::string& context) {
+    const toml::table* table = node.as_table();
+    if (!table) {
+      fault(position_of(node), context + " must be a table");
+      return;
+    }
+    const toml::table& t = *table;
+    check_keys(t, kLoadCaseKeys, context);
+    LoadCase c;
+    c.name = "case " + std::to_string(number_of_case);
+    if (const toml::node* name = t.get("name")) {
+      if (const auto s = string(*name, context + " name")) c.name = *s;
+    }
+    if (const toml::node* n = t.get("N")) {
+      if (const auto v = three_numbers(*n, context + " N")) {
+        std::copy(v->begin(), v->end(), c.resultants.begin());
+      }
+    }
+    if (const toml::node* m = t.get("M")) {
+      if (const auto v = three_numbers(*m, context + " M")) {
+        std::copy(v->begin(), v->end(), c.resultants.begin() + 3);
+      }
+    }
+    c.delta_t = optional_number(t, "delta_T", context).value_or(0);
+    c.delta_c = optional_number(t, "delta_C", context).value_or(0);
+    file_.load_cases.push_back(std::move(c));
+    file_.load_case_at.push_back(position_of(t));
+  }
+
+  void read_loads(const toml::node& loads) {
+    if (loads.as_table()) {
+      read_load_case(loads, 1, "[loads]");
+    } else if (const toml::array* cases = loads.as_array()) {
+      file_.load_cases.reserve(cases->size());
+      file_.load_case_at.reserve(cases->size());
+      for (std::size_t i = 0; i < cases->size(); ++i) {
+        read_load_case(*cases->get(i), i + 1, "load case " + std::to_string(i + 1));
+      }
     } else {
-      throw FileError(context + " has no material (required without [laminate] material)",
-                      position_of(p));
+      fault(position_of(loads), "loads must be a table or an array of tables");
     }
-    ply.angle = required_number(p, "angle", context);
-    ply.thickness = optional_number(p, "t", context, input.materials[ply.material].thickness);
-    if (find(p, "t")) require_positive(p, "t", ply.thickness, context);
-    input.plies.push_back(ply);
   }
-}
 
-Vector3d three_numbers(const toml::node& node, const std::string& what) {
-  const toml::array* a = node.as_array();
-  if (!a || a->size() != 3) {
-    throw FileError(what + " must be an array of exactly three numbers", position_of(node));
-  }
-  Vector3d v;
-  for (std::size_t i = 0; i < 3; ++i) v[i] = number(*a->get(i), what);
-  return v;
-}
-
-LoadCase read_load_case(const toml::table& t, std::size_t number_of_case,
-                        const std::string& context) {
-  check_keys(t, {"name", "N", "M", "delta_T", "delta_C"}, context);
-  LoadCase c;
-  c.name = "case " + std::to_string(number_of_case);
-  if (const toml::node* name = find(t, "name")) c.name = string(*name, context + " name");
-  if (const toml::node* n = find(t, "N")) {
-    const Vector3d v = three_numbers(*n, context + " N");
-    std::copy(v.begin(), v.end(), c.resultants.begin());
-  }
-  if (const toml::node* m = find(t, "M")) {
-    const Vector3d v = three_numbers(*m, context + " M");
-    std::copy(v.begin(), v.end(), c.resultants.begin() + 3);
-  }
-  c.delta_t = optional_number(t, "delta_T", context, 0);
-  c.delta_c = optional_number(t, "delta_C", context, 0);
-  return c;
-}
+  LaminateFile file_;
+  std::optional<Fault> first_;
+  // The materials' names in key order (the parser's strings), and their indices.
+  std::vector<std::string_view> material_names_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
 
 }  // namespace
 
 LaminateFile read_laminate_file(std::string_view text, std::string_view source_name) {
+  check_toml_syntax(text);
   toml::table root;
   try {
     root = toml::parse(text, source_name);
   } catch (const toml::parse_error& e) {
-    throw FileError("not valid TOML: " + std::string(e.description()), position_of(e.source()));
+    throw FileError("not valid TOML: " + std::string(e.description()),
+                    position_of(e.source().begin));
   }
-  check_keys(root, {"materials", "laminate", "loads"}, "the file");
-  LaminateFile input;
-  if (const toml::node* materials = find(root, "materials")) {
-    for (const auto& [name, value] : table(*materials, "materials")) {
-      input.laminate.materials.push_back(
-          read_material(std::string(name.str()), table(value, "material " + quoted(name.str()))));
-    }
-  }
-  const toml::node* laminate = find(root, "laminate");
-  if (!laminate) throw FileError("the file has no [laminate] table", {});
-  read_laminate(table(*laminate, "laminate"), input);
-  if (const toml::node* loads = find(root, "loads")) {
-    if (const toml::table* one = loads->as_table()) {
-      input.load_cases.push_back(read_load_case(*one, 1, "[loads]"));
-      input.load_case_at.push_back(position_of(*one));
-    } else if (const toml::array* cases = loads->as_array()) {
-      for (std::size_t i = 0; i < cases->size(); ++i) {
-        const std::string context = "load case " + std::to_string(i + 1);
-        const toml::table& t = table(*cases->get(i), context);
-        input.load_cases.push_back(read_load_case(t, i + 1, context));
-        input.load_case_at.push_back(position_of(t));
-      }
-    } else {
-      throw FileError("loads must be a table or an array of tables", position_of(*loads));
-    }
-  }
-  return input;
+  return Reader().read(root);
 }
 
 Analysis analyse_file(const LaminateFile& file) {

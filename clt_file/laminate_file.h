@@ -32,18 +32,23 @@ class FileError : public std::runtime_error {
 };
 
 struct LaminateFile {
-  Laminate laminate;                       // every material of the file, in key order
-  std::vector<LoadCase> load_cases;        // named "case N" (N from 1) when the file gives none
-  SourcePosition laminate_at;              // the [laminate] table
+  Laminate laminate;                         // every material of the file, in key order
+  std::vector<LoadCase> load_cases;          // named "case N" (N from 1) when the file gives none
+  SourcePosition laminate_at;                // the [laminate] table
   std::vector<SourcePosition> load_case_at;  // each load case's table
 };
 
 // Parses and checks the TOML text `text`; `source_name` names it in parser messages.
-// Throws FileError for unreadable TOML, an unknown key, a missing or mistyped value, a
-// number that is not finite, a modulus, thickness or strength that is not positive, one to
-// four strengths, a ply stiffness that is not positive definite (nu12^2 >= E1/E2), N or M
-// not three numbers, an unknown material, a malformed layup code, both or neither of
-// layup and plies, and no plies.
+// Throws FileError for text that is not TOML (not valid UTF-8, a control character, a break
+// of the grammar, nesting deeper than 32 levels: see clt_file/toml_syntax.h), an unknown
+// key, a missing or mistyped value, a number that is not finite, a modulus, thickness or
+// strength that is not positive, one to four strengths, a ply stiffness that is not
+// positive definite (nu12^2 >= E1/E2), N or M not three numbers, an unknown material, a
+// malformed layup code, both or neither of layup and plies, and no plies. Every check is
+// made and the error names the fault that comes first in the file, a missing value counting
+// as one at the end of its table (and placed at the table). An unknown key or material
+// name is followed by the close names, "(did you mean "E2"?)", or else by the allowed keys
+// or the first few materials of the file. Material names are found in constant time.
 LaminateFile read_laminate_file(std::string_view text, std::string_view source_name);
 
 // analyse(file.laminate, file.load_cases), with an AnalysisError given as a FileError at the

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
+#include <vector>
 
 namespace clt {
 namespace {
@@ -66,12 +66,57 @@ TEST(LaminateFile, OneLoadsTableOrNone) {
   EXPECT_EQ(read_laminate_file(base, "f").laminate.plies.size(), 4u);
 }
 
+TEST(LaminateFile, PlusMinusInsideStringsIsText) {
+  // "[0/±45/±45]s", its first ± written as an escape: 0, 45, -45, 45, -45, then mirrored.
+  const LaminateFile in =
+      read_laminate_file(std::string(kMaterial) +
+                             "# ± in a comment\n[laminate]\nmaterial = \"cfrp\"\n"
+                             "layup = \"[0/\\u00B145/\xC2\xB1"
+                             "45]s\"\n",
+                         "f.toml");
+  std::vector<double> angles;
+  for (const Ply& ply : in.laminate.plies) angles.push_back(ply.angle);
+  EXPECT_EQ(angles, (std::vector<double>{0, 45, -45, 45, -45, -45, 45, -45, 45, 0}));
+}
+
+// Materials named in an order unlike their sorted one, each used by one ply: every ply
+// gets the material it names.
+TEST(LaminateFile, PliesFindTheirMaterialsByName) {
+  constexpr int kCount = 1000;
+  std::string text;
+  std::vector<std::string> names;
+  for (int i = 0; i < kCount; ++i) {
+    // 0, 7, 14, ... modulo 1000: every index once, not in order.
+    names.push_back("m" + std::to_string(i * 7 % kCount));
+    text += "[materials." + names.back() +
+            "]\nE1 = 1\nE2 = 1\nnu12 = 0\nG12 = 1\nt = " + std::to_string(i + 1) + "\n";
+  }
+  text += "[laminate]\nplies = [\n";
+  for (int i = kCount - 1; i >= 0; --i) {
+    text += "{ material = \"" + names[i] + "\", angle = " + std::to_string(i) + " },\n";
+  }
+  text += "]\n";
+  const LaminateFile in = read_laminate_file(text, "f.toml");
+  ASSERT_EQ(in.laminate.materials.size(), std::size_t{kCount});
+  ASSERT_EQ(in.laminate.plies.size(), std::size_t{kCount});
+  for (int k = 0; k < kCount; ++k) {
+    const Ply& ply = in.laminate.plies[k];
+    const int i = kCount - 1 - k;  // the material written i-th, of thickness i + 1
+    ASSERT_LT(ply.material, in.laminate.materials.size());
+    EXPECT_EQ(in.laminate.materials[ply.material].name, names[i]) << "ply " << k + 1;
+    EXPECT_EQ(ply.thickness, i + 1) << "ply " << k + 1;
+    EXPECT_EQ(ply.angle, i);
+  }
+}
+
 struct RefusalCase {
   const char* name;
   std::string text;
   unsigned line, column;  // 0: no position
   const char* fragment;   // part of the message
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refused : public testing::TestWithParam<RefusalCase> {};
 
@@ -150,6 +195,143 @@ INSTANTIATE_TEST_SUITE_P(
                     "[materials.cfrp]\nE1 = 1e-300\nE2 = 1e-300\nnu12 = 0\nG12 = 1e-300\nt = 1\n" +
                         std::string(kLaminate) + "[[loads]]\nN = [1e300, 0, 0]\n",
                     10, 1, "not finite"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Files on which the TOML parser alone would reach one of its assertions, a point it
+// declares unreachable or the end of its stack: each is refused at its first offending
+// character.
+INSTANTIATE_TEST_SUITE_P(
+    HostileFiles, Refused,
+    testing::Values(
+        RefusalCase{"NextLineInArray",
+                    with("", std::string(kLaminate) + "[loads]\nN = [1,\xC2\x85 2, 3]\n"), 11, 8,
+                    "not valid TOML: expected a value, found U+0085"},
+        RefusalCase{"LineSeparatorInArray",
+                    with("", std::string(kLaminate) + "[loads]\nN = [\xE2\x80\xA8]\n"), 11, 6,
+                    "not valid TOML: expected a value, found U+2028"},
+        RefusalCase{"ParagraphSeparatorInArray",
+                    with("", "[laminate]\nplies = [{angle = 0},\xE2\x80\xA9]\n"), 8, 22,
+                    "not valid TOML: expected a value, found U+2029"},
+        RefusalCase{"AmpersandHeader", with("[&]\n"), 7, 2, "not valid TOML: expected a key"},
+        RefusalCase{"DotHeader", with("[.a]\n"), 7, 2, "not valid TOML: expected a key"},
+        RefusalCase{"TripleBracketHeader", with("[[[a]]]\n"), 7, 3,
+                    "not valid TOML: expected a key"},
+        RefusalCase{"GreekCapitalEpsilonKey",
+                    with("\xCE\x95"
+                         "1 = 1\n"),
+                    7, 1,
+                    "not valid TOML: expected a key (letters, digits, '_' and '-', or a quoted "
+                    "key), found U+0395"},
+        RefusalCase{"PlusMinusValue",
+                    with("alpha1 = \xC2\xB1"
+                         "1\n"),
+                    7, 10, "not valid TOML: expected a value, found U+00B1"},
+        RefusalCase{"InvalidUtf8InAName", with("", "[laminate]\nmaterial = \"cf\xF0\x9F\"\n"), 8,
+                    15, "not valid TOML: not valid UTF-8 (byte 0xF0)"},
+        RefusalCase{"DeepDottedKey",
+                    [] {
+                      std::string key = "x";
+                      for (int i = 0; i < 150000; ++i) key += ".x";
+                      return key + " = 1\n" + with("");
+                    }(),
+                    1, 65, "not valid TOML: nested too deeply"},
+        RefusalCase{"DeepHeader",
+                    [] {
+                      std::string key = "x";
+                      for (int i = 0; i < 150000; ++i) key += ".x";
+                      return with("[materials.m." + key + "]\n");
+                    }(),
+                    // "[materials.m." and 30 parts "x." before part 33.
+                    7, 74, "not valid TOML: nested too deeply"},
+        RefusalCase{"DeepArray",
+                    with("", std::string(kLaminate) + "[loads]\nN = " + std::string(100000, '[')),
+                    // [loads], N, then 31 arrays before level 33.
+                    11, 36, "not valid TOML: nested too deeply"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// An unknown name gets the close ones, or the allowed keys, or the file's materials.
+INSTANTIATE_TEST_SUITE_P(
+    Hints, Refused,
+    testing::Values(
+        RefusalCase{"MisspeltKey",
+                    "[materials.cfrp]\nE1 = 140e3\nE_2 = 9e3\nnu12 = 0.3\nG12 = 5e3\nt = 0.125\n" +
+                        std::string(kLaminate),
+                    3, 1, "unknown key \"E_2\" in material \"cfrp\" (did you mean \"E2\"?)"},
+        RefusalCase{"KeyInAnotherCase", with("xt = 1\n"), 7, 1,
+                    "unknown key \"xt\" in material \"cfrp\" (did you mean \"Xt\"?)"},
+        RefusalCase{"TwoKeysAsClose", with("E3 = 1\n"), 7, 1,
+                    "unknown key \"E3\" in material \"cfrp\" (did you mean \"E1\" or \"E2\"?)"},
+        RefusalCase{"TransposedLetters",
+                    with("", std::string(kLaminate) + "[loads]\ndetla_T = 1\n"), 11, 1,
+                    "unknown key \"detla_T\" in [loads] (did you mean \"delta_T\"?)"},
+        RefusalCase{
+            "NoCloseKey",
+            with("", "[laminate]\nplies = [{material = \"cfrp\", angle = 0, colour = 1}]\n"), 8, 41,
+            "unknown key \"colour\" in ply 1 (allowed: material, angle, t)"},
+        RefusalCase{"OneLetterKeyIsNotClose", with("x = 1\n"), 7, 1,
+                    "unknown key \"x\" in material \"cfrp\" (allowed: E1, E2, nu12, G12, t, "
+                    "alpha1, alpha2, beta1, beta2, Xt, Xc, Yt, Yc, S)"},
+        RefusalCase{"TopLevelKey", with("", std::string(kLaminate) + "[load]\n"), 10, 2,
+                    "unknown key \"load\" in the file (did you mean \"loads\"?)"},
+        RefusalCase{"MisspeltMaterial",
+                    with("", "[laminate]\nplies = [{material = \"cfrq\", angle = 0}]\n"), 8, 22,
+                    "ply 1 material names the unknown material \"cfrq\" (did you mean \"cfrp\"?)"},
+        RefusalCase{"MaterialInAnotherCase",
+                    with("", "[laminate]\nmaterial = \"CFRP\"\nlayup = \"[0]\"\n"), 8, 12,
+                    "unknown material \"CFRP\" (did you mean \"cfrp\"?)"},
+        RefusalCase{"NoCloseMaterial",
+                    with("", "[laminate]\nmaterial = \"steel\"\nlayup = \"[0]\"\n"), 8, 12,
+                    "unknown material \"steel\" (the file defines \"cfrp\")"},
+        RefusalCase{"ManyMaterials",
+                    [] {
+                      std::string text;
+                      for (const char* name : {"g", "f", "e", "d", "c", "b", "a"}) {
+                        text += "[materials.glass_" + std::string(name) +
+                                "]\nE1 = 1\nE2 = 1\nnu12 = 0\nG12 = 1\nt = 1\n";
+                      }
+                      return text + "[laminate]\nmaterial = \"steel\"\nlayup = \"[0]\"\n";
+                    }(),
+                    44, 12,
+                    "unknown material \"steel\" (the file defines \"glass_a\", \"glass_b\", "
+                    "\"glass_c\", \"glass_d\", \"glass_e\" and 2 more)"},
+        RefusalCase{"NoMaterialAtAll", "[laminate]\nmaterial = \"cfrp\"\nlayup = \"[0]\"\n", 2, 12,
+                    "unknown material \"cfrp\" (the file defines no material)"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Every check is made; the refusal names the fault first in the file, whatever order the
+// parser gives the keys in. A value missing from a table counts at the table's end.
+INSTANTIATE_TEST_SUITE_P(
+    FirstFaultInTheFile, Refused,
+    testing::Values(RefusalCase{"MaterialsAgainstKeyOrder",
+                                "[materials.zeta]\nE1 = 0\nE2 = 1\nnu12 = 0\nG12 = 1\nt = 1\n"
+                                "[materials.alpha]\nE1 = 1\nE2 = -1\nnu12 = 0\nG12 = 1\nt = 1\n"
+                                "[laminate]\nmaterial = \"alpha\"\nlayup = \"[0]\"\n",
+                                2, 6, "material \"zeta\" E1 must be positive"},
+                    RefusalCase{"LoadsBeforeTheLaminate",
+                                std::string(kMaterial) + "[[loads]]\nN = [1, 2]\n" +
+                                    "[laminate]\nmaterial = \"cfrp\"\nlayup = \"[0/90\"\n",
+                                8, 5, "load case 1 N must be an array of exactly three numbers"},
+                    RefusalCase{"MaterialNameBeforeLayup",
+                                with("", "[laminate]\nmaterial = \"cfrq\"\nlayup = \"[0/90\"\n"), 8,
+                                12, "unknown material \"cfrq\""},
+                    RefusalCase{"LayupBeforeMaterialName",
+                                with("", "[laminate]\nlayup = \"[0/90\"\nmaterial = \"cfrq\"\n"), 8,
+                                9, "malformed layup code"},
+                    RefusalCase{"MissingValueBeforeALaterTable",
+                                "[materials.cfrp]\nE1 = 1\nE2 = 1\nnu12 = 0.3\nt = 1\n[laminate]\n"
+                                "material = \"cfrp\"\nlayup = \"[0]\"\ncolour = 1\n",
+                                1, 1, "material \"cfrp\" has no G12 (required)"},
+                    RefusalCase{"ValueBeforeMissingOne",
+                                "[materials.cfrp]\nE1 = 1\nE2 = 1\nt = -1\nG12 = 1\n" +
+                                    std::string(kLaminate),
+                                4, 5, "material \"cfrp\" t must be positive"},
+                    RefusalCase{"LaterPlyFaultAfterEarlierOne",
+                                with("",
+                                     "[laminate]\nplies = [{material = \"cfrp\", angle = \"0\"},\n"
+                                     "  {material = \"cfrq\", angle = 0}]\n"),
+                                8, 38, "ply 1 angle must be a number"},
+                    RefusalCase{"FaultBeforeNoLaminate", std::string(kMaterial) + "Xt = 1\n", 1, 1,
+                                "gives 1 of the five strengths"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

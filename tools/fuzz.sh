@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer + UBSan) and runs each for a
-# bounded time, seeded from the example and test decks. A crash fails the run and leaves
-# the input that caused it in build-fuzz/; turn it into a regression deck.
+# bounded time, seeded from the example and test decks and laminate files. A crash fails
+# the run and leaves the input that caused it in build-fuzz/; turn it into a regression
+# deck (a test row, for the laminate reader).
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,12 @@ for target in build-fuzz/fuzz/fuzz_*; do
       for deck in $examples "$program"/testdata/*.in; do
         [ -f "$deck" ] || continue
         cp "$deck" "$corpus/$name/"
+      done ;;
+    fuzz_laminate_file)
+      # The laminate examples and the program's test files (refused ones too).
+      for file in examples/laminate_*.toml laminate/testdata/*.toml; do
+        [ -f "$file" ] || continue
+        cp "$file" "$corpus/$name/"
       done ;;
     fuzz_reader) printf '150e9,2\n' > "$corpus/$name/a"; printf '  -1.5D+03 x\n\n7\n' > "$corpus/$name/b" ;;
     fuzz_format) printf '\0\0\200?\1\0\0\0(/,3X,I2,3E12.4,2X,3D12.4)' > "$corpus/$name/a" ;;
