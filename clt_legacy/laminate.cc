@@ -20,6 +20,10 @@ Real isotropic_shear_modulus(Real e1, Real nu12) {
   return stored(e1 / ((double(nu12) + 1.0) * 2.0));
 }
 
+bool positive_definite_stiffness(const MaterialSet& set) {
+  return set.e2 > 0 && set.g12 > 0 && double(set.nu12) * set.nu12 < double(set.e1) / double(set.e2);
+}
+
 void check_ply_set(const Laminate& laminate, int ply, int set) {
   const bool defined = set >= 1 && set <= laminate.set_count;
   if (defined && laminate.set(set).e2 != 0 && laminate.set(set).g12 != 0) return;

@@ -54,6 +54,10 @@ bool is_isotropic(Real e1, Real e2);
 // E1 / ((nu12 + 1) * 2), the shear modulus of an isotropic material.
 Real isotropic_shear_modulus(Real e1, Real nu12);
 
+// True when the ply stiffness of `set` is positive definite, as every material's is:
+// E2 > 0, G12 > 0 and nu12^2 < E1/E2 (in double). False for a value that is not a number.
+bool positive_definite_stiffness(const MaterialSet& set);
+
 // Refuses (InputError) a ply whose set number names no defined material set, or a set
 // whose transverse or shear modulus is 0 (its compliance would divide by zero).
 void check_ply_set(const Laminate& laminate, int ply, int set);

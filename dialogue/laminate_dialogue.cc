@@ -34,8 +34,7 @@ constinit const Format kPlyPrompt("(' enter material set number for ply number',
 // Nothing is refused for it: the analysis goes on.
 void warn_if_impossible(Console& console, int number, const MaterialSet& set) {
   const bool thin = !(set.thickness > 0);
-  const bool indefinite =
-      !(set.e2 > 0 && set.g12 > 0 && double(set.nu12) * set.nu12 < double(set.e1) / double(set.e2));
+  const bool indefinite = !clt_legacy::positive_definite_stiffness(set);
   if (!thin && !indefinite) return;  // the message is built only when it is given
   const std::string which = "warning: material set " + std::to_string(number) + ": ";
   if (thin) {
