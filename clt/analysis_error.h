@@ -17,6 +17,8 @@ class AnalysisError : public std::runtime_error {
     kSingularLaminate,  // [A B; B D] not positive definite to working precision
     kNotFinite,         // a stiffness, load or result that is infinite or not a number
     kInvalidLayupCode,  // a layup code that does not follow the grammar (clt/layup_code.h)
+    kTooLarge,          // results that would need more memory than an analysis may use
+                        // (clt/analysis.h: kMaxResultBytes)
   };
   static constexpr std::size_t kNoCase = static_cast<std::size_t>(-1);
 
