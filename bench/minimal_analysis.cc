@@ -30,7 +30,9 @@ struct PlyState {
   double q11, q12, q22, q66;  // reduced stiffness in material axes
   double c, s;
   double z_bottom, z_top;
-  double free1, free2;  // alpha1 dT, alpha2 dT
+  double free1, free2;  // alpha1 dT (+ beta1 dC), alpha2 dT (+ beta2 dC)
+  double qb[3][3];      // Q-bar (Outputs::kEverything only)
+  double free_xy[3];    // the free strain in laminate axes (Outputs::kEverything only)
 };
 
 // The positive root of a R^2 + b R = 1, +infinity when there is none (the cancellation-free
@@ -80,8 +82,17 @@ Allowables allowables(const Ply& p) {
   return a;
 }
 
-// The six ratios of one point, in the order of clt::Criterion.
-inline void ratios(const Allowables& a, double s1, double s2, double t12, double* r) {
+// The governing component of a linear criterion from its three indices: the largest, the
+// first listed among equals (as the smallest ratio, the first among equals, in the core).
+inline unsigned char linear_mode(double fibre, double matrix, double shear) {
+  if (fibre >= matrix && fibre >= shear) return kFibre;
+  return matrix >= shear ? kMatrix : kShear;
+}
+
+// The six ratios of one point, in the order of clt::Criterion, and with kModes their modes.
+template <bool kModes>
+inline void ratios(const Allowables& a, double s1, double s2, double t12, double* r,
+                   unsigned char* mode) {
   const double shear = std::abs(t12) * a.r_s;
   const double i1 = s1 > 0 ? s1 * a.r_xt : -s1 * a.r_xc;
   const double i2 = s2 > 0 ? s2 * a.r_yt : -s2 * a.r_yc;
@@ -105,21 +116,34 @@ inline void ratios(const Allowables& a, double s1, double s2, double t12, double
   r[4] = square_index_ratio(s1 >= 0 ? s1s1 * a.r_xt2 + shear2 : s1s1 * a.r_xc2);
   r[5] = s2 >= 0 ? square_index_ratio(s2s2 * a.r_yt2 + shear2)
                  : quadratic_ratio(s2s2 * a.r_4s2 + shear2, a.hashin_b * s2);
+
+  if constexpr (kModes) {
+    // Tsai-Hill and Tsai-Wu: the fibre when |s1|/X is the largest of the three (X, Y by the
+    // sign, as for Tsai-Hill: s1 = 0 takes Xt).
+    const double f = std::abs(s1) * (s1 >= 0 ? a.r_xt : a.r_xc);
+    const double m = std::abs(s2) * (s2 >= 0 ? a.r_yt : a.r_yc);
+    const unsigned char interactive = f >= m && f >= shear ? kFibre : kMatrix;
+    mode[0] = r[0] == kNone ? kNoMode : linear_mode(i1, i2, shear);
+    mode[1] = r[1] == kNone ? kNoMode : linear_mode(j1, j2, shear);
+    mode[2] = r[2] == kNone ? kNoMode : interactive;
+    mode[3] = r[3] == kNone ? kNoMode : interactive;
+    mode[4] = r[4] == kNone ? kNoMode : kFibre;
+    mode[5] = r[5] == kNone ? kNoMode : kMatrix;
+  }
 }
 
 // The loops over 3 or 6 have fixed trip counts: at -O2 without the vectorizer (the
 // project's options) GCC keeps them rolled, and their control then costs about as much as
-// their arithmetic, so they are unrolled (as in clt/double_analysis.cc).
-template <bool kWithCriteria>
+// their arithmetic, so they are unrolled (as in clt/lamination.cc).
+template <bool kWithCriteria, bool kEverything>
 bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
   double h = 0;
   for (const Ply& p : plies) h += p.thickness;
+  if constexpr (kEverything) out.thickness = h;
 
   // [A B; B D], lower triangle (m[i][j], j <= i), and the thermal resultants.
   double m[6][6] = {};
-  double rhs[6];
-#pragma GCC unroll 6
-  for (int i = 0; i < 6; ++i) rhs[i] = load.resultants[i];
+  double nh[6] = {};
   PlyState state[kPlies];
   double z = -h / 2;
   for (int k = 0; k < kPlies; ++k) {
@@ -176,20 +200,37 @@ bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
       for (int j = 0; j < 3; ++j) m[i + 3][j] += qb[i][j] * dz2;
     }
 
-    // Free thermal strain in laminate axes, Q-bar times it, and its resultants.
+    // Free thermal (and moisture) strain in laminate axes, Q-bar times it, and its
+    // resultants.
     ps.free1 = p.alpha1 * load.delta_t;
     ps.free2 = p.alpha2 * load.delta_t;
+    if constexpr (kEverything) {
+      ps.free1 += p.beta1 * load.delta_c;
+      ps.free2 += p.beta2 * load.delta_c;
+    }
     const double f[3] = {ps.free1 * c2 + ps.free2 * s2, ps.free1 * s2 + ps.free2 * c2,
                          2 * cs * (ps.free1 - ps.free2)};
 #pragma GCC unroll 6
     for (int i = 0; i < 3; ++i) {
       const double qf = qb[i][0] * f[0] + qb[i][1] * f[1] + qb[i][2] * f[2];
-      rhs[i] += qf * dz;
-      rhs[i + 3] += qf * dz2;
+      nh[i] += qf * dz;
+      nh[i + 3] += qf * dz2;
+    }
+    if constexpr (kEverything) {
+#pragma GCC unroll 6
+      for (int i = 0; i < 3; ++i) {
+        ps.free_xy[i] = f[i];
+#pragma GCC unroll 6
+        for (int j = 0; j < 3; ++j) ps.qb[i][j] = qb[i][j];
+      }
     }
   }
 
-  // Cholesky: m = L L^T, then L y = rhs and L^T x = y.
+  double rhs[6];
+#pragma GCC unroll 6
+  for (int i = 0; i < 6; ++i) rhs[i] = load.resultants[i] + nh[i];
+
+  // Cholesky: m = L L^T.
   double l[6][6];
   double inverse_pivot[6];
 #pragma GCC unroll 6
@@ -208,25 +249,76 @@ bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
       l[i][j] = v * inverse_pivot[j];
     }
   }
-  double y[6];
-#pragma GCC unroll 6
-  for (int i = 0; i < 6; ++i) {
-    double v = rhs[i];
-#pragma GCC unroll 6
-    for (int k = 0; k < i; ++k) v -= l[i][k] * y[k];
-    y[i] = v * inverse_pivot[i];
-  }
   double* x = out.midplane;
+  if constexpr (kEverything) {
+    // [A B; B D] in full, its inverse C = L^-T L^-1 (L^-1 by forward substitution), the
+    // midplane response C [N + N_H; M + M_H] and the engineering constants.
 #pragma GCC unroll 6
-  for (int i = 5; i >= 0; --i) {
-    double v = y[i];
+    for (int i = 0; i < 6; ++i) {
+      out.hygrothermal[i] = nh[i];
 #pragma GCC unroll 6
-    for (int k = i + 1; k < 6; ++k) v -= l[k][i] * x[k];
-    x[i] = v * inverse_pivot[i];
+      for (int j = 0; j <= i; ++j) out.abd[i][j] = out.abd[j][i] = m[i][j];
+    }
+    double li[6][6] = {};
+#pragma GCC unroll 6
+    for (int j = 0; j < 6; ++j) {
+      li[j][j] = inverse_pivot[j];
+#pragma GCC unroll 6
+      for (int i = j + 1; i < 6; ++i) {
+        double v = 0;
+#pragma GCC unroll 6
+        for (int k = j; k < i; ++k) v -= l[i][k] * li[k][j];
+        li[i][j] = v * inverse_pivot[i];
+      }
+    }
+    double(&inverse)[6][6] = out.compliance;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) {
+#pragma GCC unroll 6
+      for (int j = 0; j <= i; ++j) {
+        double v = 0;
+#pragma GCC unroll 6
+        for (int k = i; k < 6; ++k) v += li[k][i] * li[k][j];
+        inverse[i][j] = inverse[j][i] = v;
+      }
+    }
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) {
+      double v = 0;
+#pragma GCC unroll 6
+      for (int j = 0; j < 6; ++j) v += inverse[i][j] * rhs[j];
+      x[i] = v;
+    }
+    double* e = out.constants;
+    e[0] = 1 / (h * inverse[0][0]);
+    e[1] = 1 / (h * inverse[1][1]);
+    e[2] = 1 / (h * inverse[2][2]);
+    e[3] = -inverse[0][1] / inverse[0][0];
+    e[4] = -inverse[0][1] / inverse[1][1];
+    const double h3 = h * h * h;
+    e[5] = 12 / (h3 * inverse[3][3]);
+    e[6] = 12 / (h3 * inverse[4][4]);
+  } else {
+    // L y = rhs and L^T x = y.
+    double y[6];
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) {
+      double v = rhs[i];
+#pragma GCC unroll 6
+      for (int k = 0; k < i; ++k) v -= l[i][k] * y[k];
+      y[i] = v * inverse_pivot[i];
+    }
+#pragma GCC unroll 6
+    for (int i = 5; i >= 0; --i) {
+      double v = y[i];
+#pragma GCC unroll 6
+      for (int k = i + 1; k < 6; ++k) v -= l[k][i] * x[k];
+      x[i] = v * inverse_pivot[i];
+    }
   }
 
   // Each ply's material-axis stress at the midplane height and its slope in z, then the
-  // three faces.
+  // three faces (with everything, the strains and laminate-axis stresses likewise).
   for (int k = 0; k < kPlies; ++k) {
     const PlyState& ps = state[k];
     const double c = ps.c, s = ps.s;
@@ -240,14 +332,44 @@ bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
     const double stress0[3] = {ps.q11 * e1 + ps.q12 * e2, ps.q12 * e1 + ps.q22 * e2, ps.q66 * g12};
     const double slope[3] = {ps.q11 * k1 + ps.q12 * k2, ps.q12 * k1 + ps.q22 * k2, ps.q66 * k12};
     const double zs[kFaces] = {ps.z_bottom, (ps.z_bottom + ps.z_top) / 2, ps.z_top};
+    // With everything: the total strains in both axes and the laminate-axis stress.
+    double strain0_12[3], stress0_xy[3], stress_slope_xy[3];
+    const double kappa_12[3] = {k1, k2, k12};
+    if constexpr (kEverything) {
+      strain0_12[0] = c2 * x[0] + s2 * x[1] + cs * x[2];
+      strain0_12[1] = s2 * x[0] + c2 * x[1] - cs * x[2];
+      strain0_12[2] = g12;
+      double mechanical[3];
+#pragma GCC unroll 6
+      for (int i = 0; i < 3; ++i) mechanical[i] = x[i] - ps.free_xy[i];
+#pragma GCC unroll 6
+      for (int i = 0; i < 3; ++i) {
+        stress0_xy[i] = ps.qb[i][0] * mechanical[0] + ps.qb[i][1] * mechanical[1] +
+                        ps.qb[i][2] * mechanical[2];
+        stress_slope_xy[i] = ps.qb[i][0] * x[3] + ps.qb[i][1] * x[4] + ps.qb[i][2] * x[5];
+      }
+    }
     Allowables a;
     if constexpr (kWithCriteria) a = allowables(plies[k]);
 #pragma GCC unroll 6
     for (int f = 0; f < kFaces; ++f) {
+      const double zf = zs[f];
       double* stress = out.stress_12[k][f];
 #pragma GCC unroll 6
-      for (int i = 0; i < 3; ++i) stress[i] = stress0[i] + zs[f] * slope[i];
-      if constexpr (kWithCriteria) ratios(a, stress[0], stress[1], stress[2], out.ratio[k][f]);
+      for (int i = 0; i < 3; ++i) stress[i] = stress0[i] + zf * slope[i];
+      if constexpr (kEverything) {
+        out.z[k][f] = zf;
+#pragma GCC unroll 6
+        for (int i = 0; i < 3; ++i) {
+          out.strain_xy[k][f][i] = x[i] + zf * x[i + 3];
+          out.strain_12[k][f][i] = strain0_12[i] + zf * kappa_12[i];
+          out.stress_xy[k][f][i] = stress0_xy[i] + zf * stress_slope_xy[i];
+        }
+      }
+      if constexpr (kWithCriteria) {
+        ratios<kEverything>(a, stress[0], stress[1], stress[2], out.ratio[k][f],
+                            out.mode[k][f]);
+      }
     }
   }
 
@@ -260,12 +382,13 @@ bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
         for (int f = 0; f < kFaces; ++f) least = std::min(least, out.ratio[k][f][criterion]);
       }
       FirstPly& first = out.first[criterion];
-      first = {kNone, 0, 0};
+      first = {kNone, 0, 0, kNoMode};
       if (least == kNone) continue;
       const double bound = least + 1e-9 * least;
       for (int point = 0; point < kPlies * kFaces; ++point) {
         if (out.ratio[point / kFaces][point % kFaces][criterion] <= bound) {
-          first = {least, point / kFaces + 1, point % kFaces};
+          first = {least, point / kFaces + 1, point % kFaces,
+                   kEverything ? out.mode[point / kFaces][point % kFaces][criterion] : kNoMode};
           break;
         }
       }
@@ -276,8 +399,12 @@ bool run(const Ply (&plies)[kPlies], const Load& load, Result& out) {
 
 }  // namespace
 
-bool analyse(const Ply (&plies)[kPlies], const Load& load, bool criteria, Result& out) {
-  return criteria ? run<true>(plies, load, out) : run<false>(plies, load, out);
+bool analyse(const Ply (&plies)[kPlies], const Load& load, bool criteria, Result& out,
+             Outputs outputs) {
+  if (outputs == Outputs::kEverything) {
+    return criteria ? run<true, true>(plies, load, out) : run<false, true>(plies, load, out);
+  }
+  return criteria ? run<true, false>(plies, load, out) : run<false, false>(plies, load, out);
 }
 
 }  // namespace minimal

@@ -1,12 +1,15 @@
-// The yardstick of bench/analysis_benchmark.cc computes what the laminate program
-// computes: for 8-ply laminates read from laminate files, the minimal analysis gives the
-// same strength ratio at every ply face and the same first ply to fail per criterion
-// (relative 1e-12) as the core's analysis of a laminate file (clt::analyse_file).
+// The yardstick of bench/analysis_benchmark.cc computes what the core computes: for 8-ply
+// laminates read from laminate files, the minimal analysis gives the same strength ratio at
+// every ply face and the same first ply to fail per criterion (relative 1e-12) as the core's
+// analysis of a laminate file (clt::analyse_file), and with Outputs::kEverything the same
+// stiffness, compliance, engineering constants, hygrothermal resultants, strains, stresses
+// and failure modes as well.
 #include "bench/minimal_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -29,8 +32,8 @@ Converted plies_of(const clt::Laminate& input) {
     const clt::Material& m = input.materials[p.material];
     const clt::Lamina& l = m.lamina;
     const clt::Strengths& s = m.strengths.value();
-    c.plies[k] = {l.e1, l.e2, l.nu12, l.g12, l.alpha1, l.alpha2,   s.xt,
-                  s.xc, s.yt, s.yc,   s.s,   p.angle,  p.thickness};
+    c.plies[k] = {l.e1, l.e2, l.nu12, l.g12, l.alpha1,    l.alpha2, s.xt,    s.xc,
+                  s.yt, s.yc, s.s,    p.angle, p.thickness, l.beta1,  l.beta2};
   }
   return c;
 }
@@ -39,6 +42,7 @@ minimal::Load load_of(const clt::LoadCase& load) {
   minimal::Load l{};
   for (int i = 0; i < 6; ++i) l.resultants[i] = load.resultants[i];
   l.delta_t = load.delta_t;
+  l.delta_c = load.delta_c;
   return l;
 }
 
@@ -47,8 +51,129 @@ void expect_close(double expected, double actual, const std::string& where) {
       << where << ": expected " << expected << ", got " << actual;
 }
 
-// Analyses every load case of `toml` both ways and compares; returns the number of points
-// that had a ratio, so that a test can see that it compared something.
+// Within 1e-12 of `scale` (the largest magnitude of the quantity compared), element by
+// element.
+template <std::size_t N>
+void expect_near(const std::array<double, N>& expected, const double (&actual)[N], double scale,
+                 const std::string& where) {
+  for (std::size_t i = 0; i < N; ++i) {
+    EXPECT_LE(std::abs(actual[i] - expected[i]), 1e-12 * scale)
+        << where << "[" << i << "]: expected " << expected[i] << ", got " << actual[i];
+  }
+}
+
+template <std::size_t N>
+double largest(const std::array<std::array<double, N>, N>& m) {
+  double v = 0;
+  for (const auto& row : m) {
+    for (double x : row) v = std::max(v, std::abs(x));
+  }
+  return v;
+}
+
+// The outputs beyond the first-ply failure: stiffness, compliance, constants, hygrothermal
+// resultants, midplane response, and every face's height, strains, stresses and modes.
+void compare_everything(const clt::Analysis& project, std::size_t i, const minimal::Result& m,
+                        const std::string& name) {
+  const clt::LaminateStiffness& s = project.stiffness;
+  expect_close(s.thickness, m.thickness, name + ", thickness");
+  for (int r = 0; r < 6; ++r) {
+    expect_near(s.abd[r], m.abd[r], largest(s.abd), name + ", abd row " + std::to_string(r));
+    expect_near(s.compliance[r], m.compliance[r], largest(s.compliance),
+                name + ", compliance row " + std::to_string(r));
+  }
+  const clt::LaminateConstants& e = s.constants;
+  const double constants[7] = {e.ex, e.ey, e.gxy, e.nu_xy, e.nu_yx, e.efx, e.efy};
+  for (int j = 0; j < 7; ++j) {
+    expect_close(constants[j], m.constants[j], name + ", constant " + std::to_string(j));
+  }
+  const clt::CaseResult& c = project.cases[i];
+  double resultants = 0, strains = 0, stresses = 0;
+  for (double x : c.hygrothermal) resultants = std::max(resultants, std::abs(x));
+  for (double x : c.midplane) strains = std::max(strains, std::abs(x));
+  for (const clt::PlyResponse& layer : c.plies) {
+    for (const clt::FaceResponse& face : layer.faces) {
+      for (int j = 0; j < 3; ++j) {
+        strains = std::max({strains, std::abs(face.strain_xy[j]), std::abs(face.strain_12[j])});
+        stresses = std::max(stresses, std::abs(face.stress_xy[j]));
+      }
+    }
+  }
+  expect_near(c.hygrothermal, m.hygrothermal, resultants, name + ", hygrothermal");
+  expect_near(c.midplane, m.midplane, strains, name + ", midplane");
+  for (int k = 0; k < minimal::kPlies; ++k) {
+    for (int f = 0; f < minimal::kFaces; ++f) {
+      const clt::FaceResponse& face = c.plies[k].faces[f];
+      const std::string where = name + ", ply " + std::to_string(k + 1) + ", face " +
+                                std::to_string(f);
+      EXPECT_LE(std::abs(m.z[k][f] - face.z), 1e-15 * s.thickness) << where;
+      expect_near(face.strain_xy, m.strain_xy[k][f], strains, where + ", strain_xy");
+      expect_near(face.strain_12, m.strain_12[k][f], strains, where + ", strain_12");
+      expect_near(face.stress_xy, m.stress_xy[k][f], stresses, where + ", stress_xy");
+      for (int j = 0; j < minimal::kCriteria; ++j) {
+        EXPECT_EQ(m.mode[k][f][j], static_cast<unsigned char>(face.ratios[j].mode))
+            << where << ", criterion " << j;
+      }
+    }
+  }
+  for (int j = 0; j < minimal::kCriteria; ++j) {
+    EXPECT_EQ(m.first[j].mode, static_cast<unsigned char>(c.first_ply_failure[j].mode))
+        << name << ", first ply, criterion " << j;
+  }
+}
+
+// The material-axis stresses, every strength ratio and each criterion's first ply of one
+// case; returns the number of points that had a ratio.
+int compare_first_ply_failure(const clt::CaseResult& expected, const minimal::Result& actual,
+                              const std::string& name) {
+  int compared = 0;
+  // The material-axis stresses, relative to the largest of the case.
+  double scale = 0;
+  for (const clt::PlyResponse& layer : expected.plies) {
+    for (const clt::FaceResponse& face : layer.faces) {
+      for (double v : face.stress_12) scale = std::max(scale, std::abs(v));
+    }
+  }
+  for (int k = 0; k < minimal::kPlies; ++k) {
+    for (int f = 0; f < minimal::kFaces; ++f) {
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_LE(
+            std::abs(actual.stress_12[k][f][j] - expected.plies[k].faces[f].stress_12[j]),
+            1e-12 * scale)
+            << name << ", ply " << k + 1 << ", face " << f << ", stress " << j + 1;
+      }
+      for (int c = 0; c < minimal::kCriteria; ++c) {
+        const std::string where = name + ", ply " + std::to_string(k + 1) + ", face " +
+                                  std::to_string(f) + ", criterion " + std::to_string(c);
+        const auto& r = expected.plies[k].faces[f].ratios[c].value;
+        if (r) {
+          expect_close(*r, actual.ratio[k][f][c], where);
+          ++compared;
+        } else {
+          EXPECT_EQ(actual.ratio[k][f][c], kNone) << where;
+        }
+      }
+    }
+  }
+  for (int c = 0; c < minimal::kCriteria; ++c) {
+    const clt::FirstPlyFailure& e = expected.first_ply_failure[c];
+    const minimal::FirstPly& a = actual.first[c];
+    const std::string where = name + ", first ply, criterion " + std::to_string(c);
+    if (e.ratio) {
+      expect_close(*e.ratio, a.ratio, where);
+    } else {
+      EXPECT_EQ(a.ratio, kNone) << where;
+    }
+    EXPECT_EQ(a.ply, e.ply) << where;
+    EXPECT_EQ(a.face, static_cast<int>(e.face)) << where;
+  }
+  return compared;
+}
+
+// Analyses every load case of `toml` both ways, the minimal analysis with both amounts of
+// work (the first-ply failure alone only for cases without moisture, which it leaves out),
+// and compares; returns the number of points that had a ratio in the core's analysis, so
+// that a test can see that it compared something.
 int compare_file(const std::string& toml) {
   const clt::LaminateFile input = clt::read_laminate_file(toml, "test.toml");
   const clt::Analysis project = clt::analyse_file(input);
@@ -57,53 +182,21 @@ int compare_file(const std::string& toml) {
   int compared = 0;
   for (std::size_t i = 0; i < input.load_cases.size(); ++i) {
     const std::string name = "load case \"" + input.load_cases[i].name + "\"";
-    const clt::CaseResult& expected = project.cases[i];
-    minimal::Result actual;
-    if (!minimal::analyse(plies.plies, load_of(input.load_cases[i]), true, actual)) {
+    const minimal::Load load = load_of(input.load_cases[i]);
+    minimal::Result everything;
+    if (!minimal::analyse(plies.plies, load, true, everything, minimal::Outputs::kEverything)) {
       ADD_FAILURE() << name << ": the minimal analysis found the laminate singular";
       continue;
     }
-
-    // The material-axis stresses, relative to the largest of the case.
-    double scale = 0;
-    for (const clt::PlyResponse& layer : expected.plies) {
-      for (const clt::FaceResponse& face : layer.faces) {
-        for (double v : face.stress_12) scale = std::max(scale, std::abs(v));
-      }
+    compared += compare_first_ply_failure(project.cases[i], everything, name);
+    compare_everything(project, i, everything, name);
+    if (load.delta_c != 0) continue;
+    minimal::Result first_only;
+    if (!minimal::analyse(plies.plies, load, true, first_only)) {
+      ADD_FAILURE() << name << ": the minimal analysis found the laminate singular";
+      continue;
     }
-    for (int k = 0; k < minimal::kPlies; ++k) {
-      for (int f = 0; f < minimal::kFaces; ++f) {
-        for (int j = 0; j < 3; ++j) {
-          EXPECT_LE(std::abs(actual.stress_12[k][f][j] -
-                             expected.plies[k].faces[f].stress_12[j]),
-                    1e-12 * scale)
-              << name << ", ply " << k + 1 << ", face " << f << ", stress " << j + 1;
-        }
-        for (int c = 0; c < minimal::kCriteria; ++c) {
-          const std::string where = name + ", ply " + std::to_string(k + 1) + ", face " +
-                                    std::to_string(f) + ", criterion " + std::to_string(c);
-          const auto& r = expected.plies[k].faces[f].ratios[c].value;
-          if (r) {
-            expect_close(*r, actual.ratio[k][f][c], where);
-            ++compared;
-          } else {
-            EXPECT_EQ(actual.ratio[k][f][c], kNone) << where;
-          }
-        }
-      }
-    }
-    for (int c = 0; c < minimal::kCriteria; ++c) {
-      const clt::FirstPlyFailure& e = expected.first_ply_failure[c];
-      const minimal::FirstPly& a = actual.first[c];
-      const std::string where = name + ", first ply, criterion " + std::to_string(c);
-      if (e.ratio) {
-        expect_close(*e.ratio, a.ratio, where);
-      } else {
-        EXPECT_EQ(a.ratio, kNone) << where;
-      }
-      EXPECT_EQ(a.ply, e.ply) << where;
-      EXPECT_EQ(a.face, static_cast<int>(e.face)) << where;
-    }
+    compare_first_ply_failure(project.cases[i], first_only, name + " (first-ply failure only)");
   }
   return compared;
 }
@@ -159,6 +252,7 @@ G12 = 4600
 t = 0.125
 alpha1 = -0.5e-6
 alpha2 = 30e-6
+beta2 = 0.4
 Xt = 2000
 Xc = 1200
 Yt = 55
@@ -173,6 +267,8 @@ G12 = 5500
 t = 0.2
 alpha1 = 8.6e-6
 alpha2 = 22.1e-6
+beta1 = 0.01
+beta2 = 0.3
 Xt = 1062
 Xc = 610
 Yt = 31
@@ -200,8 +296,14 @@ delta_T = -120
 N = [-150, -30, 60]
 M = [-3, 8, -2]
 delta_T = 30
+
+[[loads]]
+name = "moisture"
+N = [80, -20, 10]
+delta_T = -50
+delta_C = 0.004
 )");
-  EXPECT_EQ(compared, 2 * 8 * 3 * 6);
+  EXPECT_EQ(compared, 3 * 8 * 3 * 6);
 }
 
 // Exact zeros (quarter turns, no shear) and exact ties: a symmetric cross-ply cooled alone

@@ -1,11 +1,64 @@
 #include "clt/analysis.h"
 
-#include "clt/mixed_load.h"
-
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "clt/mixed_load.h"
+
 namespace clt {
+namespace {
+
+constexpr std::size_t kSaturated = std::numeric_limits<std::size_t>::max();
+
+std::size_t saturating_add(std::size_t a, std::size_t b) {
+  return a > kSaturated - b ? kSaturated : a + b;
+}
+
+std::size_t saturating_multiply(std::size_t a, std::size_t b) {
+  return b != 0 && a > kSaturated / b ? kSaturated : a * b;
+}
+
+// "1 ply", "8 plies".
+std::string count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The bytes in GiB rounded up to hundredths, so that an amount over a limit never shows as
+// the limit: "2.01".
+std::string gibibytes(double bytes) {
+  const double hundredths = std::ceil(bytes / double(std::size_t{1} << 30) * 100);
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, hundredths / 100,
+                                 std::chars_format::fixed, 2).ptr;
+  return std::string(text, end);
+}
+
+void refuse_too_large(const Laminate& laminate, std::size_t load_cases) {
+  const std::size_t plies = laminate.plies.size();
+  // In double, so that a count beyond size_t's range still shows its size.
+  const double bytes =
+      double(load_cases) * (double(sizeof(CaseResult)) + double(plies) * sizeof(PlyResponse)) +
+      double(plies) * sizeof(PlyStiffness) +
+      double(laminate.materials.size()) * sizeof(CriterionConstants) + sizeof(Analysis);
+  throw AnalysisError(AnalysisError::Kind::kTooLarge,
+                      "the results of " + count(plies, "ply", "plies") + " under " +
+                          count(load_cases, "load case", "load cases") + " would need " +
+                          gibibytes(bytes) + " GiB, more than the " +
+                          std::to_string(kMaxResultBytes >> 30) + " GiB an analysis may use");
+}
+
+}  // namespace
+
+std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t load_cases) {
+  const std::size_t per_case = saturating_add(sizeof(CaseResult),
+                                              saturating_multiply(plies, sizeof(PlyResponse)));
+  std::size_t bytes = saturating_multiply(load_cases, per_case);
+  bytes = saturating_add(bytes, saturating_multiply(plies, sizeof(PlyStiffness)));
+  bytes = saturating_add(bytes, saturating_multiply(materials, sizeof(CriterionConstants)));
+  return saturating_add(bytes, sizeof(Analysis));
+}
 
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion) {
   std::optional<double> least;
@@ -33,55 +86,117 @@ FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_
   return result;
 }
 
-Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases) {
-  Analysis a;
-  laminate_stiffness(laminate, a.stiffness);
-  a.properties = laminate_properties(laminate, a.stiffness);
-  a.with_strengths = laminate.has_strengths();
-  // The criteria's constants once per material that a ply uses.
-  std::vector<CriterionConstants> constants;
-  if (a.with_strengths) {
+void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Analysis& out) {
+  if (result_bytes(laminate.plies.size(), laminate.materials.size(), load_cases.size()) >
+      kMaxResultBytes) {
+    refuse_too_large(laminate, load_cases.size());
+  }
+  laminate_stiffness(laminate, out.stiffness);
+  out.properties = laminate_properties(laminate, out.stiffness);
+  // Faces kept from an earlier analysis with strengths still hold its ratios; the flag stays
+  // set until they are cleared.
+  const bool stale_ratios = out.with_strengths;
+  const bool with_strengths = laminate.has_strengths();
+  out.with_strengths = with_strengths || stale_ratios;
+  // The criteria's constants once per material.
+  std::vector<CriterionConstants>& constants = out.criterion_constants;
+  constants.clear();
+  if (with_strengths) {
     constants.resize(laminate.materials.size());
     for (std::size_t i = 0; i < laminate.materials.size(); ++i) {
       const Material& m = laminate.materials[i];
       if (m.strengths) constants[i] = criterion_constants(m.lamina, *m.strengths);
     }
   }
-  a.cases.resize(load_cases.size());
+  out.cases.resize(load_cases.size());
   for (std::size_t i = 0; i < load_cases.size(); ++i) {
     const LoadCase& load = load_cases[i];
     const auto refuse = [&](const std::string& what,
                             AnalysisError::Kind kind = AnalysisError::Kind::kNotFinite) {
       throw AnalysisError(kind, "load case \"" + load.name + "\": " + what, i);
     };
-    CaseResult& c = a.cases[i];
+    CaseResult& c = out.cases[i];
     try {
-      c.resultants = applied_resultants(a.stiffness, load);
+      c.resultants = applied_resultants(out.stiffness, load);
       if (c.resultants == load.resultants) {
-        laminate_response(a.stiffness, load, c);
+        laminate_response(out.stiffness, load, c);
       } else {
         LoadCase applied = load;
         applied.resultants = c.resultants;
         applied.prescribed = {};
-        laminate_response(a.stiffness, applied, c);
+        laminate_response(out.stiffness, applied, c);
       }
     } catch (const AnalysisError& e) {
       refuse(e.what(), e.kind());
     }
-    if (!a.with_strengths) continue;
+    if (!with_strengths) {
+      c.first_ply_failure = {};
+      if (stale_ratios) {
+        for (PlyResponse& ply : c.plies) {
+          for (FaceResponse& face : ply.faces) face.ratios = {};
+        }
+      }
+      continue;
+    }
+    // Every face's ratios and, in the same pass, each criterion's first point to fail
+    // (the rule of first_ply_failure): its smallest ratio so far and the lowest point
+    // within a relative 1e-9 of it. Points are numbered 3 (ply - 1) + face.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    std::array<double, kCriterionCount> least;
+    std::array<std::size_t, kCriterionCount> first{};
+    least.fill(kNone);
+    bool finite = true;
+    const auto ratio_at = [&c](std::size_t point, std::size_t criterion) {
+      return c.plies[point / kFaceCount].faces[point % kFaceCount].ratios[criterion].value;
+    };
     for (std::size_t k = 0; k < c.plies.size(); ++k) {
       const CriterionConstants& cc = constants[laminate.plies[k].material];
-      for (FaceResponse& face : c.plies[k].faces) {
-        face.ratios = strength_ratios(face.stress_12, cc);
-        for (const StrengthRatio& r : face.ratios) {
-          if (r.value && !std::isfinite(*r.value)) refuse("a strength ratio is not finite");
+      for (int f = 0; f < kFaceCount; ++f) {
+        FaceResponse& face = c.plies[k].faces[f];
+        strength_ratios(face.stress_12, cc, face.ratios);
+        const std::size_t point = kFaceCount * k + f;
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < kCriterionCount; ++j) {
+          const std::optional<double>& r = face.ratios[j].value;
+          if (!r) continue;
+          const double v = *r;
+          finite &= std::isfinite(v);
+          if (!(v < least[j])) continue;
+          const double within = v + 1e-9 * v;
+          std::size_t at = point;
+          // Points before this one can be within the new bound only when the old smallest
+          // is: the lowest of them, from the old first point on.
+          if (least[j] <= within) {
+            for (std::size_t p = first[j]; p < point; ++p) {
+              const std::optional<double>& earlier = ratio_at(p, j);
+              if (earlier && *earlier <= within) {
+                at = p;
+                break;
+              }
+            }
+          }
+          least[j] = v, first[j] = at;
         }
       }
     }
-    for (std::size_t criterion = 0; criterion < kCriterionCount; ++criterion) {
-      c.first_ply_failure[criterion] = first_ply_failure(c.plies, criterion);
+    if (!finite) refuse("a strength ratio is not finite");
+    for (std::size_t j = 0; j < kCriterionCount; ++j) {
+      if (least[j] == kNone) {
+        c.first_ply_failure[j] = {};
+        continue;
+      }
+      const std::size_t k = first[j] / kFaceCount;
+      const int f = static_cast<int>(first[j] % kFaceCount);
+      c.first_ply_failure[j] = {least[j], static_cast<int>(k) + 1, static_cast<Face>(f),
+                                c.plies[k].faces[f].ratios[j].mode};
     }
   }
+  out.with_strengths = with_strengths;
+}
+
+Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases) {
+  Analysis a;
+  analyse(laminate, load_cases, a);
   return a;
 }
 

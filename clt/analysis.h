@@ -13,6 +13,7 @@
 #define CLT_ANALYSIS_H_
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,13 +50,33 @@ struct Analysis {
   LaminateStiffness stiffness;  // thickness, [A B; B D], compliance, constants, ply matrices
   LaminateProperties properties;  // expansion coefficients, flexural Poisson ratios, flags
   bool with_strengths = false;  // every ply's material has strengths: ratios were computed
+  // with_strengths only: the criteria's constants of each material that has strengths,
+  // indexed like Laminate::materials (zeros for a material without).
+  std::vector<CriterionConstants> criterion_constants;
   std::vector<CaseResult> cases;  // as the load cases given
 };
 
-// Analyses `laminate` under each of `load_cases`. Throws AnalysisError: for the laminate
-// (load_case() == kNoCase) kNoPlies, kInvalidPly, kSingularLaminate, kNotFinite; for a load
-// case (load_case() its index) kNotFinite when a load, a response or a strength ratio is not
-// finite, kInvalidLoad for a resultant given on a prescribed axis.
+// The most memory that the results of one analysis may take: 2 GiB.
+inline constexpr std::size_t kMaxResultBytes = std::size_t{1} << 31;
+
+// The memory that analyse's results take for a laminate of `plies` plies and `materials`
+// materials under `load_cases` load cases, in bytes:
+//   load_cases (sizeof(CaseResult) + plies sizeof(PlyResponse))
+//     + plies sizeof(PlyStiffness) + materials sizeof(CriterionConstants) + sizeof(Analysis),
+// that is about 744 bytes per ply and load case (three faces of strains, stresses and six
+// strength ratios each). Saturates at SIZE_MAX instead of overflowing.
+std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t load_cases);
+
+// Analyses `laminate` under each of `load_cases`, into `out`: its vectors are resized and
+// their storage reused, so that an Analysis kept from one call to the next (with as many
+// plies and load cases) takes no allocation. Throws AnalysisError, leaving `out` valid but
+// unspecified: for the laminate (load_case() == kNoCase) kTooLarge, before anything is
+// allocated, when result_bytes exceeds kMaxResultBytes, and kNoPlies, kInvalidPly,
+// kSingularLaminate, kNotFinite; for a load case (load_case() its index) kNotFinite when a
+// load, a response or a strength ratio is not finite, kInvalidLoad for a resultant given on
+// a prescribed axis.
+void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Analysis& out);
+// The same into a new Analysis.
 Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases);
 
 // The first point to fail under criterion `criterion` (an index into kCriteria) among the

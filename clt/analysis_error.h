@@ -18,6 +18,8 @@ class AnalysisError : public std::runtime_error {
     kNotFinite,         // a stiffness, load or result that is infinite or not a number
     kInvalidLayupCode,  // a layup code that does not follow the grammar (clt/layup_code.h)
     kInvalidLoad,       // a resultant given on an axis whose deformation is prescribed
+    kTooLarge,          // results that would need more memory than an analysis may use
+                        // (clt/analysis.h: kMaxResultBytes)
   };
   static constexpr std::size_t kNoCase = static_cast<std::size_t>(-1);
 

@@ -29,41 +29,96 @@ Normalised normalised(const Vector3d& s) {
   return {s[0] * m, s[1] * m, s[2] * m, m};
 }
 
+// A ratio of the scaled state: none when mode is kNone (every ratio has a mode).
+struct Ratio {
+  double value = 0;
+  FailureMode mode = FailureMode::kNone;
+};
+
+// Scaled back by m.
+void store(const Ratio& r, double m, StrengthRatio& out) {
+  if (r.mode == FailureMode::kNone) {
+    out.value.reset();
+  } else {
+    out.value = r.value * m;
+  }
+  out.mode = r.mode;
+}
+
+StrengthRatio stored(const Ratio& r, double m) {
+  StrengthRatio out;
+  store(r, m, out);
+  return out;
+}
+
+// A positive normal number within 2^+-500 (a NaN, an infinity, zero or a negative number is
+// not), read from the exponent field (a negative number's sign bit puts it out of range).
+bool is_moderate(double x) {
+  return (std::bit_cast<std::uint64_t>(x) >> 52) - std::uint64_t{1023 - 500} <= 1000;
+}
+
 // The ratio of a linear criterion: the smallest of its components' ratios (allowable over
 // the value in its sign's direction; a zero value gives none), with the mode of the first
-// component that governs.
+// component that governs: a component takes over when its rounded ratio is strictly smaller.
+//
+// Each comparison of two ratios a/m and A/M is first made on the cross products a M and A m,
+// and the quotients are formed only when those products are too close (or the factors too
+// near the ends of the range) for the rounding of the products to decide: products more than
+// a relative 2^-49 apart (each within a relative 2^-53 of the exact value) put the exact
+// ratios more than 2^-50 apart, and their correctly rounded quotients then in the same
+// strict order. So the governing component and its ratio are bit for bit those of comparing
+// the quotients, with one division instead of three. Comparing by products needs the
+// allowables and the magnitudes to be moderate numbers (within 2^+-500), so that products
+// and quotients are normal numbers.
 class Governing {
  public:
+  // `moderate`: every allowable given to consider is a moderate number.
+  explicit Governing(bool moderate) : allowables_moderate_(moderate) {}
+
   void consider(double value, double tension, double compression, FailureMode mode) {
-    double r;
+    double allowable, magnitude;
     if (value > 0) {
-      r = tension / value;
+      allowable = tension, magnitude = value;
     } else if (value < 0) {
-      r = compression / -value;
+      allowable = compression, magnitude = -value;
     } else {
       return;
     }
-    if (mode_ == FailureMode::kNone || r < ratio_) {
-      ratio_ = r;
-      mode_ = mode;
+    double r = 0;  // allowable / magnitude, when formed
+    bool formed = false;
+    const bool moderate = allowables_moderate_ && is_moderate(magnitude);
+    if (mode_ != FailureMode::kNone) {
+      const double mine = allowable * magnitude_;  // both ratios times magnitude magnitude_
+      const double theirs = allowable_ * magnitude;
+      const bool decided = moderate && moderate_;
+      if (decided && mine > theirs + theirs * kSeparation) return;
+      if (!(decided && mine < theirs - theirs * kSeparation)) {
+        // Too close to tell, or factors too near the ends of the range: the quotients.
+        if (!formed_) ratio_ = allowable_ / magnitude_, formed_ = true;
+        r = allowable / magnitude;
+        formed = true;
+        if (!(r < ratio_)) return;
+      }
     }
+    allowable_ = allowable, magnitude_ = magnitude, mode_ = mode;
+    ratio_ = r, formed_ = formed, moderate_ = moderate;
   }
-  // Scaled back by m.
-  StrengthRatio result(double m) const {
+
+  Ratio result() const {
     if (mode_ == FailureMode::kNone) return {};
-    return {ratio_ * m, mode_};
+    return {formed_ ? ratio_ : allowable_ / magnitude_, mode_};
   }
 
  private:
-  double ratio_ = 0;
+  static constexpr double kSeparation = 0x1p-49;
+
+  const bool allowables_moderate_;
+  double allowable_ = 0, magnitude_ = 1;
+  double ratio_ = 0;  // allowable_ / magnitude_ when formed_
+  bool formed_ = false;
+  bool moderate_ = false;
   FailureMode mode_ = FailureMode::kNone;
 };
-
-// A ratio of an interactive criterion, or none; scaled back by m.
-StrengthRatio with_mode(bool reached, double value, FailureMode mode, double m) {
-  if (!reached) return {};
-  return {value * m, mode};
-}
 
 // R for an index that grows with the square of the stress: false when the index is not
 // positive.
@@ -87,6 +142,11 @@ bool quadratic_root(double a, double b, double& r) {
   if (!(a > 0)) return false;
   r = (root - b) / (2 * a);
   return true;
+}
+
+Ratio with_mode(bool reached, double value, FailureMode mode) {
+  if (!reached) return {};
+  return {value, mode};
 }
 
 double square(double x) { return x * x; }
@@ -116,54 +176,53 @@ FailureMode interactive_mode(const Quotients& q) {
                                                              : FailureMode::kMatrix;
 }
 
-// The criteria on a scaled state, each scaled back by n.m. The table's functions and the
-// fused strength_ratios both call these, so that the two agree bit for bit.
-StrengthRatio max_stress_of(const Normalised& n, const CriterionConstants& c) {
+// The criteria on a scaled state. The table's functions and the fused strength_ratios both
+// call these, so that the two agree bit for bit.
+Ratio max_stress_of(const Normalised& n, const CriterionConstants& c) {
   const Strengths& st = c.strengths;
-  Governing g;
+  Governing g(c.moderate);
   g.consider(n.s1, st.xt, st.xc, FailureMode::kFibre);
   g.consider(n.s2, st.yt, st.yc, FailureMode::kMatrix);
   g.consider(std::abs(n.t12), st.s, st.s, FailureMode::kShear);
-  return g.result(n.m);
+  return g.result();
 }
 
-StrengthRatio max_strain_of(const Normalised& n, const CriterionConstants& c) {
+Ratio max_strain_of(const Normalised& n, const CriterionConstants& c) {
   const double e1 = c.s11 * n.s1 + c.s12 * n.s2;
   const double e2 = c.s12 * n.s1 + c.s22 * n.s2;
   const double g12 = c.s66 * n.t12;
-  Governing g;
+  Governing g(c.moderate);
   g.consider(e1, c.e1t, c.e1c, FailureMode::kFibre);
   g.consider(e2, c.e2t, c.e2c, FailureMode::kMatrix);
   g.consider(std::abs(g12), c.g12u, 0, FailureMode::kShear);
-  return g.result(n.m);
+  return g.result();
 }
 
-StrengthRatio tsai_hill_of(const Normalised& n, const Quotients& q, FailureMode mode) {
+Ratio tsai_hill_of(const Normalised& n, const Quotients& q, FailureMode mode) {
   double r = 0;
   const bool reached = quadratic_index_ratio(
       square(q.q1) - n.s1 * n.s2 / (q.x * q.x) + square(q.q2) + square(q.q12), r);
-  return with_mode(reached, r, mode, n.m);
+  return with_mode(reached, r, mode);
 }
 
-StrengthRatio tsai_wu_of(const Normalised& n, const CriterionConstants& c, FailureMode mode) {
+Ratio tsai_wu_of(const Normalised& n, const CriterionConstants& c, FailureMode mode) {
   const double s1 = n.s1, s2 = n.s2, t12 = n.t12;
   double r = 0;
   const bool reached = quadratic_root(
       c.f11 * s1 * s1 + c.f22 * s2 * s2 + c.f66 * t12 * t12 + 2 * c.f12 * s1 * s2,
       c.f1 * s1 + c.f2 * s2, r);
-  return with_mode(reached, r, mode, n.m);
+  return with_mode(reached, r, mode);
 }
 
 // Fibre: (s1/Xt)^2 + (t12/S)^2 in tension, (s1/Xc)^2 in compression (q1 is s1/X by sign).
-StrengthRatio hashin_fibre_of(const Normalised& n, const Quotients& q) {
+Ratio hashin_fibre_of(const Normalised& n, const Quotients& q) {
   double r = 0;
   const bool reached =
       quadratic_index_ratio(n.s1 >= 0 ? square(q.q1) + square(q.q12) : square(q.q1), r);
-  return with_mode(reached, r, FailureMode::kFibre, n.m);
+  return with_mode(reached, r, FailureMode::kFibre);
 }
 
-StrengthRatio hashin_matrix_of(const Normalised& n, const CriterionConstants& c,
-                               const Quotients& q) {
+Ratio hashin_matrix_of(const Normalised& n, const CriterionConstants& c, const Quotients& q) {
   double r = 0;
   bool reached;
   if (n.s2 >= 0) {
@@ -173,7 +232,7 @@ StrengthRatio hashin_matrix_of(const Normalised& n, const CriterionConstants& c,
     reached = quadratic_root(square(s2 / (2 * c.strengths.s)) + square(q.q12),
                              c.hashin_k * s2 / c.strengths.yc, r);
   }
-  return with_mode(reached, r, FailureMode::kMatrix, n.m);
+  return with_mode(reached, r, FailureMode::kMatrix);
 }
 
 }  // namespace
@@ -211,6 +270,10 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.f66 = 1 / (st.s * st.s);
   c.f12 = -0.5 * std::sqrt(c.f11 * c.f22);
   c.hashin_k = square(st.yc / (2 * st.s)) - 1;
+  c.moderate = true;
+  for (double allowable : {st.xt, st.xc, st.yt, st.yc, st.s, c.e1t, c.e1c, c.e2t, c.e2c, c.g12u}) {
+    c.moderate = c.moderate && is_moderate(allowable);
+  }
   return c;
 }
 
@@ -221,32 +284,34 @@ std::optional<double> quadratic_strength_ratio(double a, double b) {
 }
 
 StrengthRatio max_stress_ratio(const Vector3d& s, const CriterionConstants& c) {
-  return max_stress_of(normalised(s), c);
+  const Normalised n = normalised(s);
+  return stored(max_stress_of(n, c), n.m);
 }
 
 StrengthRatio max_strain_ratio(const Vector3d& s, const CriterionConstants& c) {
-  return max_strain_of(normalised(s), c);
+  const Normalised n = normalised(s);
+  return stored(max_strain_of(n, c), n.m);
 }
 
 StrengthRatio tsai_hill_ratio(const Vector3d& s, const CriterionConstants& c) {
   const Normalised n = normalised(s);
   const Quotients q = quotients(n, c.strengths);
-  return tsai_hill_of(n, q, interactive_mode(q));
+  return stored(tsai_hill_of(n, q, interactive_mode(q)), n.m);
 }
 
 StrengthRatio tsai_wu_ratio(const Vector3d& s, const CriterionConstants& c) {
   const Normalised n = normalised(s);
-  return tsai_wu_of(n, c, interactive_mode(quotients(n, c.strengths)));
+  return stored(tsai_wu_of(n, c, interactive_mode(quotients(n, c.strengths))), n.m);
 }
 
 StrengthRatio hashin_fibre_ratio(const Vector3d& s, const CriterionConstants& c) {
   const Normalised n = normalised(s);
-  return hashin_fibre_of(n, quotients(n, c.strengths));
+  return stored(hashin_fibre_of(n, quotients(n, c.strengths)), n.m);
 }
 
 StrengthRatio hashin_matrix_ratio(const Vector3d& s, const CriterionConstants& c) {
   const Normalised n = normalised(s);
-  return hashin_matrix_of(n, c, quotients(n, c.strengths));
+  return stored(hashin_matrix_of(n, c, quotients(n, c.strengths)), n.m);
 }
 
 // The table's first six entries, in this order, are evaluated together; any entry after
@@ -257,18 +322,23 @@ static_assert(kCriteria[0].ratio == max_stress_ratio && kCriteria[1].ratio == ma
               kCriteria[5].ratio == hashin_matrix_ratio);
 constexpr std::size_t kFused = 6;
 
-StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstants& c) {
+void strength_ratios(const Vector3d& stress_12, const CriterionConstants& c,
+                     StrengthRatios& out) {
   const Normalised n = normalised(stress_12);
   const Quotients q = quotients(n, c.strengths);
   const FailureMode mode = interactive_mode(q);
+  store(max_stress_of(n, c), n.m, out[0]);
+  store(max_strain_of(n, c), n.m, out[1]);
+  store(tsai_hill_of(n, q, mode), n.m, out[2]);
+  store(tsai_wu_of(n, c, mode), n.m, out[3]);
+  store(hashin_fibre_of(n, q), n.m, out[4]);
+  store(hashin_matrix_of(n, c, q), n.m, out[5]);
+  for (std::size_t i = kFused; i < kCriterionCount; ++i) out[i] = kCriteria[i].ratio(stress_12, c);
+}
+
+StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstants& c) {
   StrengthRatios r;
-  r[0] = max_stress_of(n, c);
-  r[1] = max_strain_of(n, c);
-  r[2] = tsai_hill_of(n, q, mode);
-  r[3] = tsai_wu_of(n, c, mode);
-  r[4] = hashin_fibre_of(n, q);
-  r[5] = hashin_matrix_of(n, c, q);
-  for (std::size_t i = kFused; i < kCriterionCount; ++i) r[i] = kCriteria[i].ratio(stress_12, c);
+  strength_ratios(stress_12, c, r);
   return r;
 }
 

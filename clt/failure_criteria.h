@@ -43,6 +43,10 @@ struct CriterionConstants {
   double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
   double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
+  // Every strength and strain allowable within 2^+-500, so that the maximum criteria may
+  // compare their components' ratios by cross products (set by criterion_constants; false
+  // only makes them form every quotient, with the same results).
+  bool moderate = false;
 };
 CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);
 
@@ -101,6 +105,9 @@ using StrengthRatios = std::array<StrengthRatio, kCriterionCount>;
 // bit for bit, with the state scaled once and the quotients that several criteria share
 // formed once.
 StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstants& c);
+// The same into `out`.
+void strength_ratios(const Vector3d& stress_12, const CriterionConstants& c,
+                     StrengthRatios& out);
 
 // The index in kCriteria of the criterion with `key`, or none.
 std::optional<std::size_t> criterion_index(std::string_view key);

@@ -28,8 +28,9 @@ bool all_finite(const std::array<std::array<double, N>, N>& m) {
 // cross-ply laminate has no rounding residue where theory has zeros.
 // The angle is first reduced modulo 360 (fmod is exact), so that a large angle keeps its
 // orientation: its product with pi/180 would carry the rounding error of the whole angle.
+// (An angle within (-360, 360), as usual, is its own remainder: no call.)
 void direction_cosines(double angle_degrees, double& c, double& s) {
-  angle_degrees = std::fmod(angle_degrees, 360.0);
+  if (!(std::abs(angle_degrees) < 360)) angle_degrees = std::fmod(angle_degrees, 360.0);
   const double quarters = angle_degrees / 90;  // exact when the angle is a whole multiple
   if (std::abs(quarters) < 1e15 &&
       quarters == static_cast<double>(static_cast<long long>(quarters))) {
@@ -111,19 +112,29 @@ bool same_lamina(const Lamina& a, const Lamina& b) {
   return a.e1 == b.e1 && a.e2 == b.e2 && a.nu12 == b.nu12 && a.g12 == b.g12;
 }
 
-Vector3d times(const Matrix3d& m, const Vector3d& v) {
+// The small products below are inlined into the loops over plies: as calls (GCC leaves them
+// out of line in the long analysis) their arguments and results go through memory, and that
+// costs more than their arithmetic.
+[[gnu::always_inline]] inline Vector3d times(const Matrix3d& m, const Vector3d& v) {
   return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
           m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
           m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
 // Q e for the reduced stiffness Q of a lamina in its material axes (Q13 = Q23 = 0).
-Vector3d material_stress(const Matrix3d& q, const Vector3d& e) {
+[[gnu::always_inline]] inline Vector3d material_stress(const Matrix3d& q, const Vector3d& e) {
   return {q[0][0] * e[0] + q[0][1] * e[1], q[1][0] * e[0] + q[1][1] * e[1], q[2][2] * e[2]};
 }
 
 Vector3d expansion_to_laminate(double c, double s, double e1, double e2) {
   return {e1 * c * c + e2 * s * s, e1 * s * s + e2 * c * c, 2 * c * s * (e1 - e2)};
+}
+
+// strain_to_material, inlined.
+[[gnu::always_inline]] inline Vector3d material_strain(double c, double s, const Vector3d& v) {
+  const double c2 = c * c, s2 = s * s, cs = c * s;
+  return {c2 * v[0] + s2 * v[1] + cs * v[2], s2 * v[0] + c2 * v[1] - cs * v[2],
+          2 * cs * (v[1] - v[0]) + (c2 - s2) * v[2]};
 }
 
 [[noreturn]] void throw_not_finite(const std::string& what) {
@@ -188,9 +199,7 @@ Vector3d stress_to_material(double c, double s, const Vector3d& v) {
 }
 
 Vector3d strain_to_material(double c, double s, const Vector3d& v) {
-  const double c2 = c * c, s2 = s * s, cs = c * s;
-  return {c2 * v[0] + s2 * v[1] + cs * v[2], s2 * v[0] + c2 * v[1] - cs * v[2],
-          2 * cs * (v[1] - v[0]) + (c2 - s2) * v[2]};
+  return material_strain(c, s, v);
 }
 
 void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out) {
@@ -371,12 +380,12 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
     }
     const Vector3d stress0 = times(ls.q_bar, mechanical0);
     const Vector3d stress_slope = times(ls.q_bar, kappa);
-    const Vector3d strain0_12 = strain_to_material(ls.c, ls.s, eps0);
-    const Vector3d strain_slope_12 = strain_to_material(ls.c, ls.s, kappa);
+    const Vector3d strain0_12 = material_strain(ls.c, ls.s, eps0);
+    const Vector3d strain_slope_12 = material_strain(ls.c, ls.s, kappa);
     // In material axes the stress is Q times the mechanical strain there (Q has four
     // non-zero terms, a rotation nine).
     const Vector3d stress0_12 = material_stress(
-        ls.q, hygrothermal ? strain_to_material(ls.c, ls.s, mechanical0) : strain0_12);
+        ls.q, hygrothermal ? material_strain(ls.c, ls.s, mechanical0) : strain0_12);
     const Vector3d stress_slope_12 = material_stress(ls.q, strain_slope_12);
     const double zs[kFaceCount] = {ls.z_bottom, (ls.z_bottom + ls.z_top) / 2, ls.z_top};
 #pragma GCC unroll 6
