@@ -46,12 +46,10 @@ void write_csv_report(ReportOutput& out, const clt::Laminate& laminate,
         }
         if (analysis.with_strengths) {
           for (const clt::StrengthRatio& r : face.ratios) {
+            // A ratio never reached is an empty field, which spreadsheets and data-frame
+            // readers take as missing, keeping the column numeric.
             out.put(',');
-            if (r.value) {
-              out.shortest(*r.value);
-            } else {
-              out.put('-');
-            }
+            if (r.value) out.shortest(*r.value);
           }
         }
         out.put('\n');

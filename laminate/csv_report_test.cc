@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,13 @@
 
 namespace laminate {
 namespace {
+
+// The committed CSV reports of the examples and test files.
+const char* const kGoldenCsv[] = {LAMINATE_EXAMPLES_DIR "/laminate_cure.csv",
+                                  LAMINATE_EXAMPLES_DIR "/laminate_layup.csv",
+                                  LAMINATE_EXAMPLES_DIR "/laminate_load_cases.csv",
+                                  LAMINATE_EXAMPLES_DIR "/laminate_two_materials.csv",
+                                  LAMINATE_TESTDATA_DIR "/kaw_cross_ply.csv"};
 
 // Splits RFC 4180 text into records of fields.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
@@ -96,11 +106,11 @@ TEST(CsvReport, OneRowPerCasePlyAndFace) {
           if (ratios[i].value) {
             EXPECT_EQ(number(field), *ratios[i].value) << "row " << row << " " << header[18 + i];
           } else {
-            EXPECT_EQ(field, "-") << "row " << row << " " << header[18 + i];
+            EXPECT_EQ(field, "") << "row " << row << " " << header[18 + i];
           }
         }
         if (c == 1) {
-          EXPECT_EQ(r[18], "-");  // no load, no stress: no ratio
+          EXPECT_EQ(r[18], "");  // no load, no stress: no ratio
         }
       }
     }
@@ -115,6 +125,54 @@ TEST(CsvReport, NoRatioColumnsWithoutStrengthsAndOnlyTheHeaderWithoutCases) {
   EXPECT_EQ(csv_report(input.laminate, input.load_cases, clt::analyse_file(input)),
             "case,ply,material,angle,face,z,eps_x,eps_y,gamma_xy,eps_1,eps_2,gamma_12,"
             "sigma_x,sigma_y,tau_xy,sigma_1,sigma_2,tau_12\n");
+}
+
+// What a data-frame reader needs to keep a column numeric: every field of the numeric columns
+// (all but case, material and face) a whole number in C's syntax, a ratio column's fields
+// numbers or empty (missing). Returns the number of empty ratio fields.
+std::size_t expect_numeric_columns(const std::vector<std::vector<std::string>>& records,
+                                   const std::string& what) {
+  std::size_t missing = 0;
+  EXPECT_FALSE(records.empty()) << what;
+  if (records.empty()) return 0;
+  const std::vector<std::string>& header = records[0];
+  for (std::size_t row = 1; row < records.size(); ++row) {
+    EXPECT_EQ(records[row].size(), header.size()) << what << " row " << row;
+    for (std::size_t i = 0; i < header.size() && i < records[row].size(); ++i) {
+      const std::string& name = header[i];
+      if (name == "case" || name == "material" || name == "face") continue;
+      const std::string& field = records[row][i];
+      if (name.starts_with("R_") && field.empty()) {
+        ++missing;
+        continue;
+      }
+      char* end = nullptr;
+      const double x = std::strtod(field.c_str(), &end);
+      EXPECT_TRUE(!field.empty() && *end == '\0' && std::isfinite(x))
+          << what << " row " << row << " " << name << ": \"" << field << "\"";
+    }
+  }
+  return missing;
+}
+
+TEST(CsvReport, RatioColumnsStayNumeric) {
+  // Load case 2 carries no load: none of its ratios is reached.
+  const clt::LaminateFile input = clt::read_laminate_file(
+      "[materials.c]\nE1 = 181000\nE2 = 10300\nnu12 = 0.28\nG12 = 7170\nt = 0.125\n"
+      "Xt = 1500\nXc = 1500\nYt = 40\nYc = 246\nS = 68\n"
+      "[laminate]\nmaterial = \"c\"\nlayup = \"[0/90]s\"\n"
+      "[[loads]]\nN = [100, 0, 0]\n[[loads]]\n",
+      "f");
+  const auto records =
+      parse_csv(csv_report(input.laminate, input.load_cases, clt::analyse_file(input)));
+  ASSERT_EQ(records.size(), 1u + 2 * 4 * 3);
+  EXPECT_EQ(expect_numeric_columns(records, "in-process"), 12u * clt::kCriterionCount);
+  for (const char* golden : kGoldenCsv) {
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    expect_numeric_columns(parse_csv(text), golden);
+  }
 }
 
 // Names that would harm a terminal stay exact in CSV, quoted where RFC 4180 says.

@@ -25,7 +25,7 @@ constexpr std::string_view kUsageLine = "usage: laminate [--format text|json|csv
 
 constexpr std::string_view kHelp =
     "usage: laminate [--format text|json|csv] FILE\n"
-    "       laminate --help | --version\n"
+    "       laminate -h | --help | --version\n"
     "\n"
     "Analyses the laminated plate described by FILE (TOML; - reads standard input) by\n"
     "classical lamination theory in double precision: the stiffness and compliance\n"
@@ -37,7 +37,7 @@ constexpr std::string_view kHelp =
     "  --format text   a report to read (the default)\n"
     "  --format json   one JSON document\n"
     "  --format csv    one row per load case, ply and face\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version\n"
     "\n"
     "Exit status: 0 done, 1 a file that cannot be read or analysed, 2 a wrong command line.\n"
@@ -82,9 +82,9 @@ int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::F
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_done && (arg == "--help" || arg == "--version")) {
+    if (!options_done && (arg == "-h" || arg == "--help" || arg == "--version")) {
       ReportOutput text(out);
-      text.put(arg == "--help" ? kHelp : "laminate " LAMINATE_VERSION "\n");
+      text.put(arg == "--version" ? "laminate " LAMINATE_VERSION "\n" : kHelp);
       return finish(text, err);
     }
     if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {

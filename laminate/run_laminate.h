@@ -12,7 +12,7 @@ constexpr int kSuccess = 0;
 constexpr int kBadFile = 1;  // the file cannot be read or analysed
 constexpr int kUsage = 2;    // the command line is wrong
 
-// Runs `laminate [--format text|json|csv] FILE` ("-" for `in`), --help or --version with the
+// Runs `laminate [--format text|json|csv] FILE` ("-" for `in`), -h, --help or --version with the
 // arguments argv[1 .. argc - 1]. The report is written to `out` as it is rendered, once the
 // whole analysis has succeeded; a refusal writes one line "laminate: FILE:LINE:COL: what"
 // (the position where there is one) to `err` and nothing to `out`; a report that cannot be

@@ -1,5 +1,5 @@
 // Whole runs in-process: messages that stay on one line whatever the file and the command
-// line hold.
+// line hold; the short help option.
 #include "laminate/run_laminate.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
                     kBadFile,
                     "laminate: no\\nsuch\\tfile: No such file or directory"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(RunLaminate, ShortHelpIsHelp) {
+  const RunResult help = run({"--help"});
+  const RunResult h = run({"-h"});
+  EXPECT_EQ(help.status, kSuccess);
+  EXPECT_EQ(h.status, kSuccess);
+  EXPECT_EQ(h.err, "");
+  EXPECT_TRUE(help.out.starts_with("usage: laminate ")) << help.out;
+  EXPECT_EQ(h.out, help.out);
+  // After "--" it names a file.
+  const RunResult file = run({"--", "-h"});
+  EXPECT_EQ(file.status, kBadFile);
+  EXPECT_EQ(file.err, "laminate: -h: No such file or directory\n");
+}
 
 }  // namespace
 }  // namespace laminate

@@ -205,7 +205,7 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
   }
   out.put("Laminate: ");
   out.integer(laminate.plies.size());
-  out.put(" plies, thickness ");
+  out.put(laminate.plies.size() == 1 ? " ply, thickness " : " plies, thickness ");
   out.put(significant_text(s.thickness).view());
   out.put("\n\n");
   out.put("  ");

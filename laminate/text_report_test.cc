@@ -89,5 +89,15 @@ TEST(TextReport, ShowsNamesEscapedAndCutToTheirColumn) {
             std::string::npos);
 }
 
+TEST(TextReport, CountsPlies) {
+  Hostile h = hostile_laminate();
+  h.laminate.plies.resize(1);
+  const std::string report = text_report(h.laminate, {}, clt::analyse(h.laminate, {}));
+  EXPECT_EQ(report.substr(0, report.find('\n')), "Laminate: 1 ply, thickness 0.125");
+  h = hostile_laminate();
+  const std::string five = text_report(h.laminate, {}, clt::analyse(h.laminate, {}));
+  EXPECT_EQ(five.substr(0, five.find('\n')), "Laminate: 5 plies, thickness 0.625");
+}
+
 }  // namespace
 }  // namespace laminate
