@@ -8,6 +8,7 @@ itself, so they work headless (the Agg backend) as well.
 
 import numpy as np
 from matplotlib.figure import Figure
+from matplotlib.ticker import MaxNLocator
 
 from ._batch import analyse_batch
 from ._model import CRITERIA
@@ -82,6 +83,8 @@ def polar(laminate, step=1.0, figure=None):
         ax.plot(radians, r.constants[name], label=name)
     ax.set_thetamin(0)
     ax.set_thetamax(180)
+    ax.yaxis.set_major_locator(MaxNLocator(4))
+    ax.tick_params(axis="y", labelsize="small")
     ax.set_title("Engineering constants against the axes' angle θ")
-    ax.legend(loc="lower left", bbox_to_anchor=(0.0, -0.02))
+    ax.legend(loc="upper left", bbox_to_anchor=(0.9, 1.0))
     return fig
