@@ -41,3 +41,8 @@ class FileError(ValueError):
         self.line = line
         self.column = column
         self.source = source
+
+
+# Shown, raised and pickled as the package's own names.
+for _error in (AnalysisError, LayupCodeError, FileError):
+    _error.__module__ = "clt"

@@ -96,3 +96,13 @@ def test_polar_of_a_quasi_isotropic_laminate_is_a_circle():
     fig = clt.plot.polar(lam, step=10)
     ex = [line for line in fig.get_axes()[0].get_lines() if line.get_label() == "Ex"][0]
     np.testing.assert_allclose(ex.get_ydata(), lam.constants.Ex, rtol=1e-12)
+
+
+def test_the_package_imports_without_matplotlib_and_dask():
+    # clt.plot is imported on first use; distributed only by a sweep given a cluster.
+    import subprocess
+    import sys
+    code = ("import sys, clt; "
+            "assert 'matplotlib' not in sys.modules and 'distributed' not in sys.modules; "
+            "clt.plot.polar; assert 'matplotlib' in sys.modules")
+    subprocess.run([sys.executable, "-c", code], check=True)
