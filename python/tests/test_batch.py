@@ -105,16 +105,21 @@ def test_outputs_left_out():
 def test_the_interpreter_lock_is_released_while_the_batch_works():
     # A batch of about a second on one thread runs in a thread of its own while this
     # thread asks for the interpreter lock again and again: held by the batch, each ask
-    # would wait for the whole batch.
-    angles = np.tile([0.0, 45, -45, 90, 90, -45, 45, 0], (150_000, 1))
+    # would wait for the whole batch. The batch's size is measured out on this machine
+    # (and build) first.
+    def batch(count):
+        angles = np.tile([0.0, 45, -45, 90, 90, -45, 45, 0], (count, 1))
+        start = time.perf_counter()
+        clt.analyse_batch(angles, CARBON, cases=CASES, stresses=False, ratios=False,
+                          threads=1)
+        return time.perf_counter() - start
+
+    count = int(2000 * 1.0 / max(batch(2000), 1e-4))
     done = threading.Event()
     took = []
 
     def work():
-        start = time.perf_counter()
-        clt.analyse_batch(angles, CARBON, cases=CASES, stresses=False, ratios=False,
-                          threads=1)
-        took.append(time.perf_counter() - start)
+        took.append(batch(count))
         done.set()
 
     worker = threading.Thread(target=work)
