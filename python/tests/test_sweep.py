@@ -67,6 +67,7 @@ def test_bad_sweeps_are_refused(arguments, error, pattern):
         clt.sweep(**call)
 
 
+@pytest.mark.cluster
 def test_a_local_two_worker_cluster_gives_the_serial_result():
     distributed = pytest.importorskip("distributed")
     # All [θ1/θ2/θ3/θ4]s with θ in 10-degree steps: 18^4 = 104,976 laminates.
