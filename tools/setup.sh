@@ -9,6 +9,10 @@ source tools/packages.sh
 
 packages=(build-essential cmake libgtest-dev libbenchmark-dev liblapack-dev liblapacke-dev groff-base
           libtomlplusplus-dev nlohmann-json3-dev)
+# The Python module (python/): Debian's Python 3, numpy and pybind11 to build it, matplotlib,
+# pytest and distributed (Dask) to test it, venv, pip and setuptools for its install line.
+packages+=(python3-dev python3-numpy python3-pybind11 pybind11-dev python3-matplotlib python3-pytest
+           python3-distributed python3-venv python3-pip python3-setuptools)
 [ "${CC:-}" = clang ] && packages+=(clang libclang-rt-14-dev)
 install_missing "${packages[@]}"
 # The Fortran runtime's static archive, for the gcc in use, lets lamcalc link LAPACK

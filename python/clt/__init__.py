@@ -1,0 +1,41 @@
+"""Laminated composite plates by classical lamination theory, on the laminate program's
+analysis core (C++, double precision).
+
+    import clt
+    m = clt.Material(E1=181e3, E2=10.3e3, nu12=0.28, G12=7.17e3, t=0.125,
+                     strengths=dict(Xt=1500, Xc=1500, Yt=40, Yc=246, S=68))
+    lam = clt.Laminate.from_layup("[0/±45/90]s", m)
+    lam.abd, lam.compliance, lam.constants.Ex
+    r = lam.analyse(N=(100, 0, 0))
+    r.stress_12[ply, face, component], r.ratios["tsai_wu"], r.first_ply_failure["tsai_wu"]
+
+clt.load("file.toml") reads a laminate file; clt.analyse_batch analyses many laminates
+given as numpy arrays in C++ threads; clt.sweep searches a grid of stacking sequences,
+serially or on a Dask cluster; clt.plot draws them (matplotlib).
+"""
+
+from ._errors import AnalysisError, FileError, LayupCodeError
+from ._model import (CONSTANT_NAMES, CRITERIA, CRITERION_KEYS, FACES, Constants, Criterion,
+                     FirstPlyFailure, Laminate, LoadCase, Material, Ply, Result, Strengths,
+                     criterion_index)
+from ._files import LaminateFile, load, loads
+from ._batch import BatchFirstPly, BatchResult, analyse_batch
+from ._sweep import Design, SweepResult, sweep
+
+__version__ = "1.0"
+
+__all__ = [
+    "AnalysisError", "BatchFirstPly", "BatchResult", "CONSTANT_NAMES", "CRITERIA",
+    "CRITERION_KEYS", "Constants", "Criterion", "Design", "FACES", "FileError",
+    "FirstPlyFailure", "Laminate", "LaminateFile", "LayupCodeError", "LoadCase", "Material",
+    "Ply", "Result", "Strengths", "SweepResult", "analyse_batch", "criterion_index", "load",
+    "loads", "sweep",
+]
+
+
+def __getattr__(name):
+    # clt.plot needs matplotlib: imported on first use, not with the package.
+    if name == "plot":
+        import importlib
+        return importlib.import_module(".plot", __name__)
+    raise AttributeError(f"module 'clt' has no attribute {name!r}")

@@ -1,0 +1,448 @@
+// clt._core: the core's public API for the Python package clt (python/clt/), which builds
+// the Pythonic objects on these plain functions. Materials arrive as tuples
+//   (name, E1, E2, nu12, G12, alpha1, alpha2, beta1, beta2, t, strengths or None),
+// strengths as (Xt, Xc, Yt, Yc, S), plies as (material index, angle, thickness) and load
+// cases as (name, (Nx, Ny, Nxy, Mx, My, Mxy), delta_T, delta_C). Results come back as dicts
+// of numpy arrays. The core's errors become the exceptions of clt._errors.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clt/analysis.h"
+#include "clt/analysis_error.h"
+#include "clt/failure_criteria.h"
+#include "clt/lamination.h"
+#include "clt/layup_code.h"
+#include "clt/model.h"
+#include "clt_file/laminate_file.h"
+#include "python/src/batch.h"
+
+namespace py = pybind11;
+
+namespace clt_python {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kC = clt::kCriterionCount;
+using Kind = clt::AnalysisError::Kind;
+
+const char* kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::kNoPlies:
+      return "no_plies";
+    case Kind::kInvalidPly:
+      return "invalid_ply";
+    case Kind::kSingularLaminate:
+      return "singular_laminate";
+    case Kind::kNotFinite:
+      return "not_finite";
+    case Kind::kInvalidLayupCode:
+      return "invalid_layup_code";
+  }
+  return "";
+}
+
+// Sets the exception class `type` of clt._errors, constructed from `args`, as the Python
+// error.
+void set_error(const char* type, const py::tuple& args) {
+  const py::object cls = py::module_::import("clt._errors").attr(type);
+  const py::object error = cls(*args);
+  PyErr_SetObject(cls.ptr(), error.ptr());
+}
+
+[[noreturn]] void raise(const char* type, const py::tuple& args) {
+  set_error(type, args);
+  throw py::error_already_set();
+}
+
+py::object index_or_none(std::size_t i) {
+  return i == clt::AnalysisError::kNoCase ? py::object(py::none()) : py::object(py::int_(i));
+}
+
+void translate(std::exception_ptr p) {
+  try {
+    if (p) std::rethrow_exception(p);
+  } catch (const clt::LayupCodeError& e) {
+    set_error("LayupCodeError", py::make_tuple(e.what(), e.offset()));
+  } catch (const clt::AnalysisError& e) {
+    set_error("AnalysisError",
+              py::make_tuple(e.what(), kind_name(e.kind()), index_or_none(e.load_case())));
+  }
+}
+
+// ---- Python tuples into the model ----
+
+clt::Material material_from(const py::handle& item) {
+  const auto t = py::cast<py::tuple>(item);
+  if (t.size() != 11) throw py::value_error("a material tuple has 11 items");
+  clt::Material m;
+  m.name = py::cast<std::string>(t[0]);
+  m.lamina = {py::cast<double>(t[1]), py::cast<double>(t[2]), py::cast<double>(t[3]),
+              py::cast<double>(t[4]), py::cast<double>(t[5]), py::cast<double>(t[6]),
+              py::cast<double>(t[7]), py::cast<double>(t[8])};
+  m.thickness = py::cast<double>(t[9]);
+  if (!t[10].is_none()) {
+    const auto s = py::cast<py::tuple>(t[10]);
+    if (s.size() != 5) throw py::value_error("a strengths tuple has 5 items");
+    m.strengths = clt::Strengths{py::cast<double>(s[0]), py::cast<double>(s[1]),
+                                 py::cast<double>(s[2]), py::cast<double>(s[3]),
+                                 py::cast<double>(s[4])};
+  }
+  return m;
+}
+
+std::vector<clt::Material> materials_from(const py::sequence& materials) {
+  std::vector<clt::Material> out;
+  for (const py::handle item : materials) out.push_back(material_from(item));
+  return out;
+}
+
+clt::Laminate laminate_from(const py::sequence& materials, const py::sequence& plies) {
+  clt::Laminate laminate;
+  laminate.materials = materials_from(materials);
+  for (const py::handle item : plies) {
+    const auto t = py::cast<py::tuple>(item);
+    if (t.size() != 3) throw py::value_error("a ply tuple has 3 items");
+    laminate.plies.push_back(
+        {py::cast<std::size_t>(t[0]), py::cast<double>(t[1]), py::cast<double>(t[2])});
+  }
+  return laminate;
+}
+
+std::vector<clt::LoadCase> load_cases_from(const py::sequence& cases) {
+  std::vector<clt::LoadCase> out;
+  for (const py::handle item : cases) {
+    const auto t = py::cast<py::tuple>(item);
+    if (t.size() != 4) throw py::value_error("a load case tuple has 4 items");
+    clt::LoadCase c;
+    c.name = py::cast<std::string>(t[0]);
+    const auto r = py::cast<py::sequence>(t[1]);
+    if (r.size() != 6) throw py::value_error("a load case has six resultants");
+    for (std::size_t i = 0; i < 6; ++i) c.resultants[i] = py::cast<double>(r[i]);
+    c.delta_t = py::cast<double>(t[2]);
+    c.delta_c = py::cast<double>(t[3]);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// ---- The model and results into Python ----
+
+py::tuple material_tuple(const clt::Material& m) {
+  const clt::Lamina& l = m.lamina;
+  py::object strengths = py::none();
+  if (m.strengths) {
+    const clt::Strengths& s = *m.strengths;
+    strengths = py::make_tuple(s.xt, s.xc, s.yt, s.yc, s.s);
+  }
+  return py::make_tuple(m.name, l.e1, l.e2, l.nu12, l.g12, l.alpha1, l.alpha2, l.beta1, l.beta2,
+                        m.thickness, strengths);
+}
+
+py::array_t<double> array(std::vector<py::ssize_t> shape) {
+  return py::array_t<double>(std::move(shape));
+}
+
+template <std::size_t N>
+py::array_t<double> vector_array(const std::array<double, N>& v) {
+  py::array_t<double> a = array({static_cast<py::ssize_t>(N)});
+  std::copy(v.begin(), v.end(), a.mutable_data());
+  return a;
+}
+
+py::array_t<double> matrix_array(const clt::Matrix6d& m) {
+  py::array_t<double> a = array({6, 6});
+  double* p = a.mutable_data();
+  for (const clt::Vector6d& row : m) p = std::copy(row.begin(), row.end(), p);
+  return a;
+}
+
+py::dict stiffness_dict(const clt::LaminateStiffness& s) {
+  py::dict d;
+  d["thickness"] = s.thickness;
+  d["abd"] = matrix_array(s.abd);
+  d["compliance"] = matrix_array(s.compliance);
+  const clt::LaminateConstants& e = s.constants;
+  d["constants"] = py::make_tuple(e.ex, e.ey, e.gxy, e.nu_xy, e.nu_yx, e.efx, e.efy);
+  py::array_t<double> z = array({static_cast<py::ssize_t>(s.plies.size() + 1)});
+  double* p = z.mutable_data();
+  p[0] = s.plies.empty() ? 0 : s.plies.front().z_bottom;
+  for (std::size_t k = 0; k < s.plies.size(); ++k) p[k + 1] = s.plies[k].z_top;
+  d["z"] = z;
+  return d;
+}
+
+py::dict case_dict(const clt::CaseResult& c, bool with_strengths) {
+  const auto n = static_cast<py::ssize_t>(c.plies.size());
+  py::dict d;
+  d["hygrothermal"] = vector_array(c.hygrothermal);
+  d["midplane"] = vector_array(c.midplane);
+  py::array_t<double> z = array({n, clt::kFaceCount});
+  py::array_t<double> strain_xy = array({n, clt::kFaceCount, 3});
+  py::array_t<double> strain_12 = array({n, clt::kFaceCount, 3});
+  py::array_t<double> stress_xy = array({n, clt::kFaceCount, 3});
+  py::array_t<double> stress_12 = array({n, clt::kFaceCount, 3});
+  double* pz = z.mutable_data();
+  double* p[4] = {strain_xy.mutable_data(), strain_12.mutable_data(), stress_xy.mutable_data(),
+                  stress_12.mutable_data()};
+  for (const clt::PlyResponse& ply : c.plies) {
+    for (const clt::FaceResponse& face : ply.faces) {
+      *pz++ = face.z;
+      p[0] = std::copy(face.strain_xy.begin(), face.strain_xy.end(), p[0]);
+      p[1] = std::copy(face.strain_12.begin(), face.strain_12.end(), p[1]);
+      p[2] = std::copy(face.stress_xy.begin(), face.stress_xy.end(), p[2]);
+      p[3] = std::copy(face.stress_12.begin(), face.stress_12.end(), p[3]);
+    }
+  }
+  d["z"] = z;
+  d["strain_xy"] = strain_xy;
+  d["strain_12"] = strain_12;
+  d["stress_xy"] = stress_xy;
+  d["stress_12"] = stress_12;
+  if (!with_strengths) {
+    d["ratios"] = py::none();
+    d["modes"] = py::none();
+    d["first_ply"] = py::none();
+    return d;
+  }
+  py::array_t<double> ratios = array({n, clt::kFaceCount, static_cast<py::ssize_t>(kC)});
+  py::array_t<std::uint8_t> modes({n, static_cast<py::ssize_t>(clt::kFaceCount),
+                                   static_cast<py::ssize_t>(kC)});
+  double* pr = ratios.mutable_data();
+  std::uint8_t* pm = modes.mutable_data();
+  for (const clt::PlyResponse& ply : c.plies) {
+    for (const clt::FaceResponse& face : ply.faces) {
+      for (const clt::StrengthRatio& r : face.ratios) {
+        *pr++ = r.value ? *r.value : kNaN;
+        *pm++ = static_cast<std::uint8_t>(r.mode);
+      }
+    }
+  }
+  d["ratios"] = ratios;
+  d["modes"] = modes;
+  py::list first;
+  for (const clt::FirstPlyFailure& f : c.first_ply_failure) {
+    first.append(f.ratio ? py::make_tuple(*f.ratio, f.ply, static_cast<int>(f.face),
+                                          static_cast<int>(f.mode))
+                         : py::make_tuple(py::none(), 0, -1, 0));
+  }
+  d["first_ply"] = first;
+  return d;
+}
+
+py::dict analysis_dict(const clt::Analysis& a) {
+  py::dict d = stiffness_dict(a.stiffness);
+  d["with_strengths"] = a.with_strengths;
+  py::list cases;
+  for (const clt::CaseResult& c : a.cases) cases.append(case_dict(c, a.with_strengths));
+  d["cases"] = cases;
+  return d;
+}
+
+// ---- The functions of the module ----
+
+py::dict analyse(const py::sequence& materials, const py::sequence& plies,
+                 const py::sequence& cases) {
+  const clt::Laminate laminate = laminate_from(materials, plies);
+  const std::vector<clt::LoadCase> load_cases = load_cases_from(cases);
+  clt::Analysis a;
+  {
+    const py::gil_scoped_release release;
+    a = clt::analyse(laminate, load_cases);
+  }
+  return analysis_dict(a);
+}
+
+[[noreturn]] void raise_file_error(const clt::FileError& e, const std::string& source) {
+  raise("FileError", py::make_tuple(e.what(), e.where().line, e.where().column, source));
+}
+
+py::dict read_file(const std::string& text, const std::string& source) {
+  clt::LaminateFile file;
+  try {
+    file = clt::read_laminate_file(text, source);
+  } catch (const clt::FileError& e) {
+    raise_file_error(e, source);
+  }
+  py::list materials, plies, cases, case_at;
+  for (const clt::Material& m : file.laminate.materials) materials.append(material_tuple(m));
+  for (const clt::Ply& p : file.laminate.plies) {
+    plies.append(py::make_tuple(p.material, p.angle, p.thickness));
+  }
+  for (const clt::LoadCase& c : file.load_cases) {
+    const clt::Vector6d& r = c.resultants;
+    cases.append(py::make_tuple(c.name, py::make_tuple(r[0], r[1], r[2], r[3], r[4], r[5]),
+                                c.delta_t, c.delta_c));
+  }
+  for (const clt::SourcePosition& at : file.load_case_at) {
+    case_at.append(py::make_tuple(at.line, at.column));
+  }
+  py::dict d;
+  d["materials"] = materials;
+  d["plies"] = plies;
+  d["cases"] = cases;
+  d["laminate_at"] = py::make_tuple(file.laminate_at.line, file.laminate_at.column);
+  d["case_at"] = case_at;
+  return d;
+}
+
+// What the laminate program does with a file: read it, analyse it with errors placed in it.
+py::dict analyse_file(const std::string& text, const std::string& source) {
+  try {
+    const clt::LaminateFile file = clt::read_laminate_file(text, source);
+    clt::Analysis a;
+    {
+      const py::gil_scoped_release release;
+      a = clt::analyse_file(file);
+    }
+    return analysis_dict(a);
+  } catch (const clt::FileError& e) {
+    raise_file_error(e, source);
+  }
+}
+
+void check_lamina(double e1, double e2, double nu12, double g12) {
+  clt::reduced_stiffness(clt::Lamina{e1, e2, nu12, g12});
+}
+
+py::list criteria() {
+  py::list out;
+  for (const clt::Criterion& c : clt::kCriteria) {
+    py::list modes;
+    for (auto mode : {clt::FailureMode::kFibre, clt::FailureMode::kMatrix, clt::FailureMode::kShear}) {
+      if (c.modes & static_cast<unsigned>(mode)) modes.append(clt::failure_mode_name(mode));
+    }
+    out.append(py::make_tuple(c.key, c.title, py::tuple(modes)));
+  }
+  return out;
+}
+
+py::dict failure_modes() {
+  py::dict out;
+  for (auto mode : {clt::FailureMode::kNone, clt::FailureMode::kFibre, clt::FailureMode::kMatrix,
+                    clt::FailureMode::kShear}) {
+    out[py::int_(static_cast<int>(mode))] = clt::failure_mode_name(mode);
+  }
+  return out;
+}
+
+using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using IndexArray = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
+void require_shape(const py::array& a, const char* name, std::vector<py::ssize_t> shape) {
+  bool same = a.ndim() == static_cast<py::ssize_t>(shape.size());
+  for (std::size_t i = 0; same && i < shape.size(); ++i) same = a.shape(i) == shape[i];
+  if (!same) throw py::value_error(std::string(name) + " has the wrong shape");
+}
+
+py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
+               const DoubleArray& angle, const DoubleArray& thickness,
+               const DoubleArray& resultants, const DoubleArray& delta_t,
+               const DoubleArray& delta_c, bool stresses, bool ratios, bool criteria,
+               unsigned threads) {
+  const std::vector<clt::Material> materials = materials_from(material_tuples);
+  if (angle.ndim() != 2) throw py::value_error("angles must be an (N, n) array");
+  if (resultants.ndim() != 3) throw py::value_error("loads must be an (N, L, 6) array");
+  const py::ssize_t N = angle.shape(0), n = angle.shape(1), L = resultants.shape(1);
+  require_shape(material, "material", {N, n});
+  require_shape(thickness, "thickness", {N, n});
+  require_shape(resultants, "loads", {N, L, 6});
+  require_shape(delta_t, "delta_T", {N, L});
+  require_shape(delta_c, "delta_C", {N, L});
+  if (criteria) {
+    for (const clt::Material& m : materials) {
+      if (!m.strengths) throw py::value_error("the criteria need every material's strengths");
+    }
+  }
+
+  BatchInput in;
+  in.materials = materials;
+  in.count = static_cast<std::size_t>(N);
+  in.plies = static_cast<std::size_t>(n);
+  in.cases = static_cast<std::size_t>(L);
+  in.material = material.data();
+  in.angle = angle.data();
+  in.thickness = thickness.data();
+  in.resultants = resultants.data();
+  in.delta_t = delta_t.data();
+  in.delta_c = delta_c.data();
+
+  py::dict d;
+  BatchOutput out;
+  const auto add = [&](const char* key, auto a) {
+    d[key] = a;
+    return a.mutable_data();
+  };
+  out.thickness = add("thickness", array({N}));
+  out.abd = add("abd", array({N, 6, 6}));
+  out.compliance = add("compliance", array({N, 6, 6}));
+  out.constants = add("constants", array({N, 7}));
+  out.hygrothermal = add("hygrothermal", array({N, L, 6}));
+  out.midplane = add("midplane", array({N, L, 6}));
+  if (stresses) {
+    out.z = add("z", array({N, n, clt::kFaceCount}));
+    out.strain_xy = add("strain_xy", array({N, L, n, clt::kFaceCount, 3}));
+    out.strain_12 = add("strain_12", array({N, L, n, clt::kFaceCount, 3}));
+    out.stress_xy = add("stress_xy", array({N, L, n, clt::kFaceCount, 3}));
+    out.stress_12 = add("stress_12", array({N, L, n, clt::kFaceCount, 3}));
+  }
+  if (criteria) {
+    const auto C = static_cast<py::ssize_t>(kC);
+    if (ratios) out.ratios = add("ratios", array({N, L, n, clt::kFaceCount, C}));
+    out.first_ratio = add("first_ratio", array({N, L, C}));
+    out.first_ply = add("first_ply", py::array_t<std::int32_t>({N, L, C}));
+    out.first_face = add("first_face", py::array_t<std::int8_t>({N, L, C}));
+    out.first_mode = add("first_mode", py::array_t<std::uint8_t>({N, L, C}));
+  }
+
+  std::optional<BatchFailure> failure;
+  {
+    const py::gil_scoped_release release;
+    failure = analyse_batch(in, out, criteria, std::max(1u, threads));
+  }
+  if (failure) {
+    std::string where = "laminate " + std::to_string(failure->laminate);
+    if (failure->load_case != clt::AnalysisError::kNoCase) {
+      where += ", load case " + std::to_string(failure->load_case);
+    }
+    raise("AnalysisError", py::make_tuple(where + ": " + failure->what, kind_name(failure->kind),
+                                          index_or_none(failure->load_case),
+                                          failure->laminate));
+  }
+  return d;
+}
+
+}  // namespace
+}  // namespace clt_python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace clt_python;
+  m.doc() = "The laminate analysis core (classical lamination theory) for the clt package.";
+  py::register_exception_translator(translate);
+  m.def("analyse", &analyse, py::arg("materials"), py::arg("plies"), py::arg("cases"),
+        "The analysis of a laminate under its load cases, as a dict of arrays.");
+  m.def("read_file", &read_file, py::arg("text"), py::arg("source"),
+        "The materials, plies and load cases of a laminate file's text.");
+  m.def("analyse_file", &analyse_file, py::arg("text"), py::arg("source"),
+        "The analysis of a laminate file's text, as the laminate program makes it.");
+  m.def("parse_layup", &clt::parse_layup_code, py::arg("code"),
+        "The ply angles of a stacking-sequence code, bottom ply first.");
+  m.def("check_lamina", &check_lamina, py::arg("E1"), py::arg("E2"), py::arg("nu12"),
+        py::arg("G12"), "Refuses a lamina whose reduced stiffness is not positive definite.");
+  m.def("criteria", &criteria, "The failure criteria: (key, title, modes) in the core's order.");
+  m.def("failure_modes", &failure_modes, "Failure mode codes and their names.");
+  m.def("analyse_batch", &batch, py::arg("materials"), py::arg("material"), py::arg("angle"),
+        py::arg("thickness"), py::arg("loads"), py::arg("delta_T"), py::arg("delta_C"),
+        py::arg("stresses"), py::arg("ratios"), py::arg("criteria"), py::arg("threads"),
+        "Many laminates of n plies, spread over threads with the interpreter lock released.");
+  m.def("hardware_threads", [] { return std::max(1u, std::thread::hardware_concurrency()); },
+        "The number of threads the machine runs at once.");
+  m.attr("face_count") = clt::kFaceCount;
+}
