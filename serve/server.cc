@@ -45,6 +45,30 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
   return ok;
 }
 
+// Reads the request's body into `body`, at most kMaxBody bytes. The library refuses a longer
+// Content-Length itself (413), but not a longer chunked body: that is counted here.
+// Returns false, with a 413 in `res` and the connection to be closed, when it is too long;
+// false with `res` untouched when the body cannot be read.
+bool read_body(const httplib::ContentReader& reader, httplib::Response& res, std::string& body) {
+  bool too_long = false;
+  const bool read = reader([&](const char* data, std::size_t length) {
+    if (length > kMaxBody - body.size()) {
+      too_long = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  });
+  // The library has set 413 already for a Content-Length over the limit.
+  if (!read && !too_long && res.status != 413) res.status = 400;
+  if (too_long || res.status == 413) {
+    res.status = 413;
+    res.set_header("Connection", "close");
+    res.set_content("request body over " + std::to_string(kMaxBody) + " bytes\n", "text/plain");
+  }
+  return read && !too_long;
+}
+
 void reply(httplib::Response& res, Reply r) {
   res.status = r.status;
   res.set_header("Cache-Control", "no-store");
@@ -72,6 +96,12 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   const bool loopback = is_loopback_host(options.host);
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  // The library's default also sets SO_REUSEPORT, which would let a second server share the
+  // port silently instead of being told that it is in use.
+  server.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_payload_max_length(kMaxBody);
   server.set_keep_alive_max_count(kRequestsPerConnection);
   server.set_keep_alive_timeout(kTimeoutSeconds);
@@ -98,7 +128,10 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   });
 
   // The API first: routes are tried in order of registration.
-  server.Post("/api/analyse", [](const httplib::Request& req, httplib::Response& res) {
+  server.Post("/api/analyse", [](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+    std::string body;
+    if (!read_body(reader, res, body)) return;
     ReportFormat format = ReportFormat::kJson;
     if (req.has_param("format")) {
       const std::string name = req.get_param_value("format");
@@ -112,10 +145,12 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
         return;
       }
     }
-    reply(res, analyse_request(req.body, format));
+    reply(res, analyse_request(body, format));
   });
-  server.Post("/api/laminate", [](const httplib::Request& req, httplib::Response& res) {
-    reply(res, laminate_request(req.body));
+  server.Post("/api/laminate", [](const httplib::Request&, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+    std::string body;
+    if (read_body(reader, res, body)) reply(res, laminate_request(body));
   });
   server.Get("/api/file", [&options](const httplib::Request&, httplib::Response& res) {
     if (options.file.empty()) {
