@@ -3,6 +3,8 @@
 # Usage: tools/run-tests.sh [sanitize]   (sanitize: AddressSanitizer + UBSan build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The page's browser tests: Debian's chromium and playwright-core from npm.
+serve/tests/setup.sh
 if [ "${1:-}" = sanitize ]; then
   # Unoptimised: the reports must come out the same as from the optimised build.
   tools/setup.sh build-sanitize -DLAMINATE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 
 packages=(build-essential cmake libgtest-dev libbenchmark-dev liblapack-dev liblapacke-dev groff-base
-          libtomlplusplus-dev nlohmann-json3-dev)
+          libtomlplusplus-dev nlohmann-json3-dev pkgconf libcpp-httplib-dev libssl-dev zlib1g-dev
+          libbrotli-dev)
 [ "${CC:-}" = clang ] && packages+=(clang libclang-rt-14-dev)
 install_missing "${packages[@]}"
 # The Fortran runtime's static archive, for the gcc in use, lets lamcalc link LAPACK

@@ -7,9 +7,11 @@ import { ThroughThickness, PolarPlot, drawStacking, formatNumber } from "./chart
 const $ = (selector, root = document) => root.querySelector(selector);
 const $$ = (selector, root = document) => [...root.querySelectorAll(selector)];
 
-const CRITERIA = [["max_stress", "max stress"], ["max_strain", "max strain"],
-                  ["tsai_hill", "Tsai-Hill"], ["tsai_wu", "Tsai-Wu"],
-                  ["hashin_fibre", "Hashin fibre"], ["hashin_matrix", "Hashin matrix"]];
+// The criteria of the report: key, title, short title for the ratio table's columns.
+const CRITERIA = [["max_stress", "max stress", "max σ"], ["max_strain", "max strain", "max ε"],
+                  ["tsai_hill", "Tsai-Hill", "Tsai-Hill"], ["tsai_wu", "Tsai-Wu", "Tsai-Wu"],
+                  ["hashin_fibre", "Hashin fibre", "Hashin f."],
+                  ["hashin_matrix", "Hashin matrix", "Hashin m."]];
 const MATERIAL_LABELS = { E1: "E1", E2: "E2", nu12: "ν12", G12: "G12", t: "t",
                           alpha1: "α1", alpha2: "α2", beta1: "β1", beta2: "β2",
                           Xt: "Xt", Xc: "Xc", Yt: "Yt", Yc: "Yc", S: "S" };
@@ -303,6 +305,7 @@ function finished(edit) {
 // ---------------------------------------------------------------- pictures
 
 const charts = {};
+page.charts = charts;
 
 function render() {
   const r = page.report, lam = page.laminate;
@@ -381,7 +384,7 @@ function renderStrength(c, lam) {
     }
     return best;
   }));
-  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t]) => `<th>${t}</th>`).join("")}</tr></thead><tbody>`;
+  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
   for (let k = n - 1; k >= 0; --k) {
     const p = c.plies[k];
     html += `<tr data-ply="${p.ply}"><th>${p.ply}</th><td>${p.angle}°</td>`;
@@ -397,25 +400,28 @@ function renderStrength(c, lam) {
   $("#ratios").innerHTML = html + "</tbody>";
   $("#ratios").dataset.plies = String(n);
   // First-ply failure: the ratio, where, and the load it scales to.
-  const load = page.report && c ? c : null;
-  let summary = "<thead><tr><th>criterion</th><th>R</th><th>ply</th><th>face</th><th>first-ply failure load (R × N, R × M)</th></tr></thead><tbody>";
+  const applied = appliedLoad($("#case").selectedIndex);
+  let summary = "<thead><tr><th>criterion</th><th>R</th><th>ply</th><th>face</th>" +
+                "<th>first-ply failure at R × the case</th></tr></thead><tbody>";
   for (const [key, title] of CRITERIA) {
     const f = fpf[key];
-    const applied = loadOf(load);
-    const scaled = f.strength_ratio === null ? "–" :
-      applied.map((x) => formatNumber(x * f.strength_ratio)).join(", ");
+    const scaled = f.strength_ratio === null ? "never" :
+      applied.filter(([, x]) => x !== 0).map(([name, x]) => `${name} ${formatNumber(x * f.strength_ratio)}`)
+        .join(", ") || "–";
     summary += `<tr data-criterion="${key}"><th>${title}</th>${cell(f.strength_ratio, ' class="ratio"')}` +
-               `<td>${f.ply ?? "–"}</td><td>${f.face ?? "–"}</td><td>${scaled}</td></tr>`;
+               `<td>${f.ply ?? "–"}</td><td>${f.face ?? "–"}</td><td class="load">${scaled}</td></tr>`;
   }
   $("#fpf").innerHTML = summary + "</tbody>";
 }
 
-// The case's N and M as typed (the report gives the hygrothermal loads, not the applied).
-function loadOf() {
-  const i = $("#case").selectedIndex;
+// The load case `i` as typed, [name, value] pairs: N, M, delta T and delta C. A strength ratio
+// scales all of them together (the report's hygrothermal stresses are scaled with the load).
+function appliedLoad(i) {
   const row = $$("#loads tr")[i];
   if (!row) return [];
-  return ["Nx", "Ny", "Nxy", "Mx", "My", "Mxy"].map((k) => Number($(`[data-key="${k}"]`, row).value) || 0);
+  return [["Nx", "Nx"], ["Ny", "Ny"], ["Nxy", "Nxy"], ["Mx", "Mx"], ["My", "My"], ["Mxy", "Mxy"],
+          ["dT", "ΔT"], ["dC", "ΔC"]]
+    .map(([key, name]) => [name, Number($(`[data-key="${key}"]`, row).value) || 0]);
 }
 
 // ---------------------------------------------------------------- downloads

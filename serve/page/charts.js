@@ -26,7 +26,7 @@ export function angleColor(angle) {
 // The plies as bands to scale, the bottom ply at the bottom, z from the midplane. `plies`:
 // [{ply, material, angle, z_bottom, z_top}]; `highlight`: ply numbers to mark.
 export function drawStacking(svg, plies, highlight = new Set()) {
-  const width = 360, height = 300, left = 58, right = 8, top = 8, bottom = 8;
+  const width = 250, height = 560, left = 52, right = 4, top = 8, bottom = 8;
   svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
   svg.dataset.plies = String(plies.length);
   const z0 = plies.length ? plies[0].z_bottom : 0;
@@ -64,7 +64,7 @@ function escapeXml(s) {
 // component joining the faces of each ply (a jump at each interface), the faces as points and
 // the ply interfaces as dashed lines.
 export class ThroughThickness {
-  constructor(container, labels, width = 340, height = 300) {
+  constructor(container, labels, width = 300, height = 276) {
     this.container = container;
     this.boundaries = [];
     const drawBoundaries = (u) => {
@@ -87,7 +87,7 @@ export class ThroughThickness {
       scales: { x: { time: false, ori: 1, dir: 1 }, y: { ori: 0, dir: 1 } },
       axes: [
         { scale: "x", side: 3, label: "z", size: 56, labelSize: 16 },
-        { scale: "y", side: 2, size: 40, values: (u, ticks) => ticks.map(formatNumber) },
+        { scale: "y", side: 2, size: 40, space: 56, values: (u, ticks) => ticks.map(formatNumber) },
       ],
       series: [
         { label: "z", value: (u, v) => formatNumber(v) },

@@ -97,7 +97,7 @@ export function buildToml(form) {
 // The form of a model read by the server (GET /api/file "model"), with the layup code of the
 // file's text when it has one (the model itself holds the plies it expands to).
 export function formFromModel(model, text) {
-  const fmt = (x) => (x === null || x === undefined ? "" : String(x));
+  const fmt = numberText;
   const materials = model.materials.map((m) => {
     const row = { name: m.name };
     for (const key of MATERIAL_KEYS) row[key] = fmt(m[key]);
@@ -121,6 +121,14 @@ export function formFromModel(model, text) {
   return { materials, laminate, loads };
 }
 
+// A number as a field shows it: the shortest form that reads back as the same double, with an
+// exponent for small and large magnitudes (8.6e-6 rather than 0.0000086).
+export function numberText(x) {
+  if (x === null || x === undefined) return "";
+  const a = Math.abs(x);
+  return a !== 0 && (a < 1e-3 || a >= 1e7) ? x.toExponential().replace("e+", "e") : String(x);
+}
+
 // The `material` and `layup` basic strings of the [laminate] table of `text`, or null. Only
 // a hint for the form: the server's analysis of the form is what counts.
 export function layupCodeOf(text) {
@@ -128,7 +136,12 @@ export function layupCodeOf(text) {
   if (!table) return null;
   const value = (key) => {
     const m = new RegExp(`^\\s*${key}\\s*=\\s*"((?:[^"\\\\]|\\\\.)*)"`, "m").exec(table[1]);
-    return m ? JSON.parse(`"${m[1]}"`) : undefined;
+    if (!m) return undefined;
+    try {
+      return JSON.parse(`"${m[1]}"`);
+    } catch {
+      return undefined;  // an escape TOML has and JSON has not: leave it to the ply table
+    }
   };
   const layup = value("layup");
   return layup === undefined ? null : { layup, material: value("material") };
