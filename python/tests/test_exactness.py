@@ -210,6 +210,7 @@ def test_unknown_key_file_reads_as_the_programs_message():
     with pytest.raises(clt.FileError) as e:
         clt.load(path)
     # laminate's own message for it (laminate/CMakeLists.txt: laminate.run.bad_file).
-    assert str(e.value) == f'{path}:3:1: unknown key "E_2" in material "cfrp"'
+    assert str(e.value) == (f'{path}:3:1: unknown key "E_2" in material "cfrp"'
+                            ' (did you mean "E2"?)')
     with pytest.raises(FileNotFoundError):
         clt.load(path.with_name("no_such_file.toml"))
