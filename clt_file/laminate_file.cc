@@ -169,7 +169,8 @@ class Reader {
 
   void check_keys(const toml::table& table, std::span<const std::string_view> allowed,
                   const std::string& context) {
-    for (const auto& [key, value] : table) {
+    for (const auto& entry : table) {
+      const toml::key& key = entry.first;
       if (std::find(allowed.begin(), allowed.end(), key.str()) != allowed.end()) continue;
       fault_with(position_of(key), position_of(key), [&] {
         std::string hint = did_you_mean(key.str(), allowed);
