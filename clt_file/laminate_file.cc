@@ -1,3 +1,9 @@
+// The fuzzing and sanitizer builds keep the parser's own assertions, even when optimised,
+// so that any path the syntax check should have kept it from shows as a finding.
+#ifdef CLT_FILE_PARSER_ASSERTIONS
+#undef NDEBUG
+#endif
+
 #include "clt_file/laminate_file.h"
 
 #include <toml++/toml.h>
@@ -170,7 +176,7 @@ class Reader {
   void check_keys(const toml::table& table, std::span<const std::string_view> allowed,
                   const std::string& context) {
     for (const auto& entry : table) {
-      const toml::key& key = entry.first;
+      const toml::key& key = entry.first;  // a name a lambda can capture
       if (std::find(allowed.begin(), allowed.end(), key.str()) != allowed.end()) continue;
       fault_with(position_of(key), position_of(key), [&] {
         std::string hint = did_you_mean(key.str(), allowed);

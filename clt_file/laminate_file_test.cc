@@ -226,6 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                     with("alpha1 = \xC2\xB1"
                          "1\n"),
                     7, 10, "not valid TOML: expected a value, found U+00B1"},
+        // Found by the fuzzer: a combining mark after a line-ending backslash.
+        RefusalCase{
+            "CombiningMarkAfterLineEndingBackslash",
+            with("", "[laminate]\nmaterial = \"cfrp\"\nlayup = \"\"\"[0/90]s\\\n\xCD\x87\"\"\"\n"),
+            10, 1,
+            "not valid TOML: the first character after a line-ending backslash must be "
+            "ASCII, not U+0347"},
         RefusalCase{"InvalidUtf8InAName", with("", "[laminate]\nmaterial = \"cf\xF0\x9F\"\n"), 8,
                     15, "not valid TOML: not valid UTF-8 (byte 0xF0)"},
         RefusalCase{"DeepDottedKey",

@@ -16,7 +16,7 @@ bool is_bare_key_char(int c) {
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string hex(unsigned long value, int digits) {
-  char buffer[16];
+  char buffer[24];
   std::snprintf(buffer, sizeof buffer, "%0*lX", digits, value);
   return buffer;
 }
@@ -355,6 +355,13 @@ class Recogniser {
           } else {
             ++p_;
           }
+        }
+        // The parser tests what follows the trimmed blanks with its Unicode notion of
+        // blank, which for some characters (U+00A1 to U+0499 among them) ends on a point
+        // it declares unreachable.
+        if (at() >= 0x80) {
+          fail("the first character after a line-ending backslash must be ASCII, not " + found() +
+               " (write it as an escape)");
         }
         return;
       }

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"MultiLineBasicStrings",
                      "a = \"\"\"\nRoses\n  \"quoted\" \"\" \\\n   \n  violets\"\"\"\n"
                      "b = \"\"\"five quotes\"\"\"\"\"\n"
-                     "c = \"\"\"line end \\  \r\n  joined\"\"\"\n"},
+                     "c = \"\"\"line end \\  \r\n  joined\"\"\"\n"
+                     "d = \"\"\"\\\n \\u00B1 and \xC2\xB1\"\"\"\n"},
         AcceptedCase{"LiteralStrings",
                      "a = 'C:\\Users\\n'\nb = '''\nfirst\n  second ''' \nc = '''x'''''\n"},
         AcceptedCase{"Integers",
@@ -148,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShortUnicodeEscape", "a = \"\\u12\"\n", 1, 6, "4 hexadecimal digits"},
         RefusedCase{"SurrogateEscape", "a = \"\\uD800\"\n", 1, 6, "U+D800, not a Unicode scalar"},
         RefusedCase{"EscapeBeyondU10FFFF", "a = \"\\U00110000\"\n", 1, 6, "not a Unicode"},
+        RefusedCase{"NonAsciiAfterLineEndingBackslash", "a = \"\"\"x\\\n  \xE4\xB8\x80\"\"\"\n", 2,
+                    3, "after a line-ending backslash must be ASCII, not U+4E00"},
         RefusedCase{"BlankEscapeInOneLineString", "a = \"x\\ \ny\"\n", 1, 7, "unknown escape"},
         RefusedCase{"LeadingZero", "a = 012\n", 1, 5, "leading zero"},
         RefusedCase{"DoubleUnderscore", "a = 1__2\n", 1, 5, "malformed number"},
