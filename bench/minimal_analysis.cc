@@ -83,10 +83,12 @@ Allowables allowables(const Ply& p) {
 }
 
 // The governing component of a linear criterion from its three indices: the largest, the
-// first listed among equals (as the smallest ratio, the first among equals, in the core).
+// first listed among equals (as the smallest ratio, the first among equals, in the core);
+// none when all three are 0.
 inline unsigned char linear_mode(double fibre, double matrix, double shear) {
-  if (fibre >= matrix && fibre >= shear) return kFibre;
-  return matrix >= shear ? kMatrix : kShear;
+  const unsigned char governing =
+      fibre >= matrix && fibre >= shear ? kFibre : matrix >= shear ? kMatrix : kShear;
+  return std::max(std::max(fibre, matrix), shear) > 0 ? governing : kNoMode;
 }
 
 // The six ratios of one point, in the order of clt::Criterion, and with kModes their modes.
@@ -118,13 +120,12 @@ inline void ratios(const Allowables& a, double s1, double s2, double t12, double
                  : quadratic_ratio(s2s2 * a.r_4s2 + shear2, a.hashin_b * s2);
 
   if constexpr (kModes) {
-    // Tsai-Hill and Tsai-Wu: the fibre when |s1|/X is the largest of the three (X, Y by the
-    // sign, as for Tsai-Hill: s1 = 0 takes Xt).
-    const double f = std::abs(s1) * (s1 >= 0 ? a.r_xt : a.r_xc);
-    const double m = std::abs(s2) * (s2 >= 0 ? a.r_yt : a.r_yc);
-    const unsigned char interactive = f >= m && f >= shear ? kFibre : kMatrix;
-    mode[0] = r[0] == kNone ? kNoMode : linear_mode(i1, i2, shear);
-    mode[1] = r[1] == kNone ? kNoMode : linear_mode(j1, j2, shear);
+    // Tsai-Hill and Tsai-Wu: the fibre when |s1|/X is the largest of |s1|/X, |s2|/Y and
+    // |t12|/S, which are the max stress indices (X, Y by sign; a zero stress gives 0 either
+    // way).
+    const unsigned char interactive = i1 >= i2 && i1 >= shear ? kFibre : kMatrix;
+    mode[0] = linear_mode(i1, i2, shear);
+    mode[1] = linear_mode(j1, j2, shear);
     mode[2] = r[2] == kNone ? kNoMode : interactive;
     mode[3] = r[3] == kNone ? kNoMode : interactive;
     mode[4] = r[4] == kNone ? kNoMode : kFibre;

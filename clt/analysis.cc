@@ -13,11 +13,13 @@ namespace {
 constexpr std::size_t kSaturated = std::numeric_limits<std::size_t>::max();
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
-  return a > kSaturated - b ? kSaturated : a + b;
+  std::size_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? kSaturated : sum;
 }
 
 std::size_t saturating_multiply(std::size_t a, std::size_t b) {
-  return b != 0 && a > kSaturated / b ? kSaturated : a * b;
+  std::size_t product;
+  return __builtin_mul_overflow(a, b, &product) ? kSaturated : product;
 }
 
 // "1 ply", "8 plies".

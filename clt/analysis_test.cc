@@ -2,11 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "clt/layup_code.h"
+
+// Every allocation of this test program is counted, so that a test can see that an analysis
+// into a reused result allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+void* counted(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace clt {
 namespace {
@@ -125,6 +149,274 @@ TEST(Analyse, LaminateFromALayupCode) {
   } catch (const AnalysisError& e) {
     EXPECT_EQ(e.kind(), AnalysisError::Kind::kInvalidLayupCode);
   }
+}
+
+
+// Every value of two analyses, exactly.
+void expect_same(const Analysis& expected, const Analysis& actual, const std::string& what) {
+  const LaminateStiffness& e = expected.stiffness;
+  const LaminateStiffness& a = actual.stiffness;
+  EXPECT_EQ(a.thickness, e.thickness) << what;
+  EXPECT_EQ(a.abd, e.abd) << what;
+  EXPECT_EQ(a.compliance, e.compliance) << what;
+  EXPECT_EQ(a.plies.size(), e.plies.size()) << what;
+  EXPECT_EQ(actual.with_strengths, expected.with_strengths) << what;
+  ASSERT_EQ(actual.cases.size(), expected.cases.size()) << what;
+  for (std::size_t i = 0; i < expected.cases.size(); ++i) {
+    const CaseResult& ec = expected.cases[i];
+    const CaseResult& ac = actual.cases[i];
+    EXPECT_EQ(ac.hygrothermal, ec.hygrothermal) << what;
+    EXPECT_EQ(ac.midplane, ec.midplane) << what;
+    ASSERT_EQ(ac.plies.size(), ec.plies.size()) << what;
+    for (std::size_t k = 0; k < ec.plies.size(); ++k) {
+      for (int f = 0; f < kFaceCount; ++f) {
+        const FaceResponse& ef = ec.plies[k].faces[f];
+        const FaceResponse& af = ac.plies[k].faces[f];
+        const std::string where = what + ", case " + std::to_string(i) + ", ply " +
+                                  std::to_string(k + 1) + ", face " + std::to_string(f);
+        EXPECT_EQ(af.z, ef.z) << where;
+        EXPECT_EQ(af.strain_xy, ef.strain_xy) << where;
+        EXPECT_EQ(af.strain_12, ef.strain_12) << where;
+        EXPECT_EQ(af.stress_xy, ef.stress_xy) << where;
+        EXPECT_EQ(af.stress_12, ef.stress_12) << where;
+        for (std::size_t j = 0; j < kCriterionCount; ++j) {
+          EXPECT_EQ(af.ratios[j].value, ef.ratios[j].value) << where << " " << kCriteria[j].key;
+          EXPECT_EQ(af.ratios[j].mode, ef.ratios[j].mode) << where << " " << kCriteria[j].key;
+        }
+      }
+    }
+    for (std::size_t j = 0; j < kCriterionCount; ++j) {
+      const FirstPlyFailure& ef = ec.first_ply_failure[j];
+      const FirstPlyFailure& af = ac.first_ply_failure[j];
+      EXPECT_EQ(af.ratio, ef.ratio) << what << " " << kCriteria[j].key;
+      EXPECT_EQ(af.ply, ef.ply) << what << " " << kCriteria[j].key;
+      EXPECT_EQ(af.face, ef.face) << what << " " << kCriteria[j].key;
+      EXPECT_EQ(af.mode, ef.mode) << what << " " << kCriteria[j].key;
+    }
+  }
+}
+
+TEST(Analyse, FirstPlyFailureIsTheRuleOfFirstPlyFailure) {
+  // The pass that finds each criterion's first point while forming the ratios against the
+  // rule applied afterwards, on laminates with exact ties (a cooled symmetric cross-ply
+  // has equal stresses in mirrored plies) and near ties.
+  Laminate cross_ply = laminate_from_code(kCarbon, "[0/90_2/0_2/90]s");
+  Laminate two = two_materials();
+  const std::vector<LoadCase> cases{{"cure", {}, -160},
+                                    {"cure and tension", {100, 0, 0, 0, 0, 0}, -160},
+                                    {"mixed", {120, -40, 25, 3, -1, 0.5}, -120, 0.005},
+                                    {"bending", {0, 0, 0, 2, -1, 0}},
+                                    {"nothing", {}}};
+  for (const Laminate* laminate : {&cross_ply, &two}) {
+    const Analysis a = analyse(*laminate, cases);
+    for (const CaseResult& c : a.cases) {
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        const FirstPlyFailure expected = first_ply_failure(c.plies, j);
+        const FirstPlyFailure& actual = c.first_ply_failure[j];
+        EXPECT_EQ(actual.ratio, expected.ratio) << kCriteria[j].key;
+        EXPECT_EQ(actual.ply, expected.ply) << kCriteria[j].key;
+        EXPECT_EQ(actual.face, expected.face) << kCriteria[j].key;
+        EXPECT_EQ(actual.mode, expected.mode) << kCriteria[j].key;
+      }
+    }
+  }
+}
+
+TEST(Analyse, IntoAReusedAnalysisAsIntoANewOne) {
+  // One Analysis through analyses of other sizes, with and without strengths: each result
+  // is the one a new Analysis gets (no ratio left over from an earlier laminate).
+  Laminate thick = laminate_from_code(kGlass, "[0/45/-45/90_2]s");
+  Laminate plain = laminate_from_code(kCarbon, "[0/90]");
+  plain.materials[0].strengths.reset();
+  const std::vector<LoadCase> three{kCases[0], kCases[1], {"shear", {0, 0, 40, 0, 0, 0}}};
+  Analysis reused;
+  const std::vector<std::pair<const Laminate*, std::vector<LoadCase>>> runs{
+      {nullptr, kCases}, {&thick, three}, {&plain, kCases}, {nullptr, {kCases[1]}},
+      {&thick, three}, {&plain, three}};
+  const Laminate two = two_materials();
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const Laminate& laminate = runs[run].first ? *runs[run].first : two;
+    analyse(laminate, runs[run].second, reused);
+    expect_same(analyse(laminate, runs[run].second), reused, "run " + std::to_string(run));
+  }
+}
+
+TEST(Analyse, IntoAReusedAnalysisAllocatesNothing) {
+  const Laminate laminate = two_materials();
+  Laminate plain = laminate;
+  for (Material& m : plain.materials) m.strengths.reset();
+  for (const Laminate* l : {&laminate, static_cast<const Laminate*>(&plain)}) {
+    Analysis a;
+    analyse(*l, kCases, a);
+    const long before = allocations;
+    analyse(*l, kCases, a);
+    EXPECT_EQ(allocations - before, 0) << (l == &plain ? "without strengths" : "with strengths");
+  }
+}
+
+TEST(Analyse, LoadsTimesAPowerOfTenDivideEveryRatio) {
+  // Without temperature or moisture the response is linear in the loads, so every strength
+  // ratio of loads times 10^k is the ratio of the loads divided by 10^k, for k from -200
+  // to 200 (within rounding: the scaled loads are rounded once), at the same points and in
+  // the same modes.
+  const Laminate laminate = two_materials();
+  const LoadCase load{"mixed", {120, -40, 25, 3, -1, 0.5}};
+  const Analysis base = analyse(laminate, std::vector{load});
+  const CaseResult& r = base.cases[0];
+  for (int k = -200; k <= 200; ++k) {
+    const double f = std::pow(10.0, k);
+    LoadCase scaled = load;
+    for (double& x : scaled.resultants) x *= f;
+    const CaseResult s = analyse(laminate, std::vector{scaled}).cases[0];
+    for (std::size_t j = 0; j < kCriterionCount; ++j) {
+      for (std::size_t p = 0; p < r.plies.size(); ++p) {
+        for (int face = 0; face < kFaceCount; ++face) {
+          const StrengthRatio& expected = r.plies[p].faces[face].ratios[j];
+          const StrengthRatio& actual = s.plies[p].faces[face].ratios[j];
+          ASSERT_TRUE(expected.value && actual.value) << kCriteria[j].key << " k = " << k;
+          ASSERT_NEAR(*actual.value, *expected.value / f, 1e-12 * *expected.value / f)
+              << kCriteria[j].key << " k = " << k << " ply " << p + 1 << " face " << face;
+          ASSERT_EQ(actual.mode, expected.mode) << kCriteria[j].key << " k = " << k;
+        }
+      }
+      const FirstPlyFailure& e = r.first_ply_failure[j];
+      const FirstPlyFailure& a = s.first_ply_failure[j];
+      ASSERT_TRUE(a.ratio) << kCriteria[j].key << " k = " << k;
+      ASSERT_NEAR(*a.ratio, *e.ratio / f, 1e-12 * *e.ratio / f) << kCriteria[j].key;
+      ASSERT_EQ(a.ply, e.ply) << kCriteria[j].key << " k = " << k;
+      ASSERT_EQ(a.face, e.face) << kCriteria[j].key << " k = " << k;
+    }
+  }
+}
+
+TEST(Analyse, EqualBiaxialLoadOf1e200) {
+  // [0/90]s of one material under Nx = Ny = N: A11 = A22 = h (Q11 + Q22) / 2, A12 = h Q12,
+  // so eps_x = eps_y = N / (h ((Q11 + Q22) / 2 + Q12)) and, in every ply, in its own axes,
+  // s1 = (Q11 + Q12) eps, s2 = (Q12 + Q22) eps, t12 = 0. The quadratic criteria of these
+  // stresses in closed form, at N = 1e200, where their squares would overflow.
+  const Lamina& l = kCarbon.lamina;
+  const Strengths& st = *kCarbon.strengths;
+  const double nu21 = l.nu12 * l.e2 / l.e1;
+  const double q11 = l.e1 / (1 - l.nu12 * nu21), q22 = l.e2 / (1 - l.nu12 * nu21);
+  const double q12 = l.nu12 * q22;
+  const double h = 4 * kCarbon.thickness;
+  const double n = 1e200;
+  const double eps_per_n = 1 / (h * ((q11 + q22) / 2 + q12));  // strain per unit N
+  const double s1 = (q11 + q12) * eps_per_n, s2 = (q12 + q22) * eps_per_n;  // per unit N
+  const double f11 = 1 / (st.xt * st.xc), f22 = 1 / (st.yt * st.yc);
+  const double a = f11 * s1 * s1 + f22 * s2 * s2 - std::sqrt(f11 * f22) * s1 * s2;
+  const double b = (1 / st.xt - 1 / st.xc) * s1 + (1 / st.yt - 1 / st.yc) * s2;
+  const std::vector<std::pair<std::string_view, double>> per_unit_load{
+      {"max_stress", std::min(st.xt / s1, st.yt / s2)},
+      {"tsai_hill",
+       1 / std::sqrt(s1 * s1 / (st.xt * st.xt) - s1 * s2 / (st.xt * st.xt) +
+                     s2 * s2 / (st.yt * st.yt))},
+      {"tsai_wu", (-b + std::sqrt(b * b + 4 * a)) / (2 * a)},
+      {"hashin_fibre", st.xt / s1},
+      {"hashin_matrix", st.yt / s2}};
+  const Laminate laminate = laminate_from_code(kCarbon, "[0/90]s");
+  const CaseResult r =
+      analyse(laminate, std::vector{LoadCase{"biaxial", {n, n, 0, 0, 0, 0}}}).cases[0];
+  for (const auto& [key, ratio] : per_unit_load) {
+    const std::size_t j = *criterion_index(key);
+    for (const PlyResponse& ply : r.plies) {
+      for (const FaceResponse& face : ply.faces) {
+        ASSERT_TRUE(face.ratios[j].value) << key;
+        EXPECT_NEAR(*face.ratios[j].value, ratio / n, 1e-10 * ratio / n) << key;
+      }
+    }
+    ASSERT_TRUE(r.first_ply_failure[j].ratio) << key;
+    EXPECT_NEAR(*r.first_ply_failure[j].ratio, ratio / n, 1e-10 * ratio / n) << key;
+  }
+}
+
+// The laminate of `plies` plies of one material, the last naming no material when
+// `last_invalid`.
+Laminate many_plies(std::size_t plies, bool last_invalid) {
+  Laminate laminate;
+  laminate.add_material(kCarbon);
+  laminate.plies.assign(plies, Ply{0, 0, kCarbon.thickness});
+  if (last_invalid) laminate.plies.back().material = 1;
+  return laminate;
+}
+
+// The estimate of clt/analysis.h, term by term.
+double documented_bytes(double plies, double materials, double cases) {
+  return cases * (sizeof(CaseResult) + plies * sizeof(PlyResponse)) +
+         plies * sizeof(PlyStiffness) + materials * sizeof(CriterionConstants) +
+         sizeof(Analysis);
+}
+
+struct SizeCase {
+  const char* name;
+  std::size_t plies;
+  // The load cases: the most that the 2 GiB allow for these plies, plus `over`.
+  long over;
+  AnalysisError::Kind kind;
+};
+
+class AnalysisSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(AnalysisSize, RefusedBeforeAnythingIsAllocated) {
+  const SizeCase& row = GetParam();
+  const double per_case = sizeof(CaseResult) + double(row.plies) * sizeof(PlyResponse);
+  const double fixed = documented_bytes(row.plies, 1, 0);
+  const auto most = static_cast<long>((double(kMaxResultBytes) - fixed) / per_case);
+  const auto cases = static_cast<std::size_t>(most + row.over);
+  ASSERT_LE(documented_bytes(row.plies, 1, most), double(kMaxResultBytes));
+  ASSERT_GT(documented_bytes(row.plies, 1, most + 1), double(kMaxResultBytes));
+  EXPECT_EQ(double(result_bytes(row.plies, 1, cases)), documented_bytes(row.plies, 1, cases));
+  // Within the limit the laminate is examined and refused for its invalid last ply;
+  // beyond it, it is refused for its size first. Either way nothing is allocated for
+  // results: the Analysis given keeps its (empty) storage.
+  const Laminate laminate = many_plies(row.plies, true);
+  const std::vector<LoadCase> loads(cases, LoadCase{"Nx", {1, 0, 0, 0, 0, 0}});
+  Analysis out;
+  try {
+    analyse(laminate, loads, out);
+    FAIL() << "accepted";
+  } catch (const AnalysisError& e) {
+    EXPECT_EQ(e.kind(), row.kind) << e.what();
+    EXPECT_EQ(e.load_case(), AnalysisError::kNoCase);
+    if (row.kind == AnalysisError::Kind::kTooLarge) {
+      const double gib = std::ceil(documented_bytes(row.plies, 1, cases) / (1 << 30) * 100) / 100;
+      char expected[200];
+      std::snprintf(expected, sizeof expected,
+                    "the results of %zu plies under %zu load cases would need %.2f GiB, more "
+                    "than the 2 GiB an analysis may use",
+                    row.plies, cases, gib);
+      EXPECT_STREQ(e.what(), expected);
+    }
+  }
+  EXPECT_EQ(out.stiffness.plies.capacity(), 0u);
+  EXPECT_EQ(out.cases.capacity(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analyse, AnalysisSize,
+    testing::Values(SizeCase{"JustUnder", 100000, 0, AnalysisError::Kind::kInvalidPly},
+                    SizeCase{"JustOver", 100000, 1, AnalysisError::Kind::kTooLarge},
+                    SizeCase{"TenThousandPliesJustUnder", 10000, 0,
+                             AnalysisError::Kind::kInvalidPly},
+                    SizeCase{"TenThousandPliesJustOver", 10000, 1, AnalysisError::Kind::kTooLarge},
+                    // "[0_50000]s" under 2,000 load cases.
+                    SizeCase{"FarOver", 100000, 2000 - 28, AnalysisError::Kind::kTooLarge}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Analyse, ResultBytesCoverWhatAnAnalysisHolds) {
+  // A modest analysis runs, and the estimate covers the storage of its results (vectors'
+  // capacities included) to within a few per cent.
+  const Laminate laminate = many_plies(40, false);
+  const std::vector<LoadCase> loads(7, LoadCase{"Nx", {100, 20, 0, 1, 0, 0}, -50});
+  const Analysis a = analyse(laminate, loads);
+  double held = sizeof(Analysis) + a.stiffness.plies.capacity() * sizeof(PlyStiffness) +
+                a.criterion_constants.capacity() * sizeof(CriterionConstants) +
+                a.cases.capacity() * sizeof(CaseResult);
+  for (const CaseResult& c : a.cases) held += c.plies.capacity() * sizeof(PlyResponse);
+  const double estimate = double(result_bytes(40, 1, 7));
+  EXPECT_GE(estimate, held);
+  EXPECT_LE(estimate, 1.05 * held);
+  EXPECT_EQ(result_bytes(SIZE_MAX / 2, 1, 3), SIZE_MAX);  // saturates
 }
 
 }  // namespace

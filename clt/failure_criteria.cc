@@ -51,74 +51,69 @@ StrengthRatio stored(const Ratio& r, double m) {
   return out;
 }
 
-// A positive normal number within 2^+-500 (a NaN, an infinity, zero or a negative number is
-// not), read from the exponent field (a negative number's sign bit puts it out of range).
-bool is_moderate(double x) {
-  return (std::bit_cast<std::uint64_t>(x) >> 52) - std::uint64_t{1023 - 500} <= 1000;
+// Whether x is a positive normal number within 2^+-range (a NaN, an infinity, zero or a
+// negative number is not), read from the exponent field (a negative number's sign bit puts
+// it out of range).
+bool within(double x, int range) {
+  return (std::bit_cast<std::uint64_t>(x) >> 52) - std::uint64_t(1023 - range) <=
+         std::uint64_t(2 * range);
 }
 
-// The ratio of a linear criterion: the smallest of its components' ratios (allowable over
-// the value in its sign's direction; a zero value gives none), with the mode of the first
-// component that governs: a component takes over when its rounded ratio is strictly smaller.
+constexpr FailureMode kComponentModes[3] = {FailureMode::kFibre, FailureMode::kMatrix,
+                                            FailureMode::kShear};
+
+// The ratio of a maximum criterion: the smallest of its three components' ratios (allowable
+// over the value in its sign's direction; a zero value gives none), with the mode of the
+// first component that governs, a component taking over when its rounded quotient is
+// strictly smaller. `allowable` holds each component's tension and compression allowables,
+// `inverse` their reciprocals.
 //
-// Each comparison of two ratios a/m and A/M is first made on the cross products a M and A m,
-// and the quotients are formed only when those products are too close (or the factors too
-// near the ends of the range) for the rounding of the products to decide: products more than
-// a relative 2^-49 apart (each within a relative 2^-53 of the exact value) put the exact
-// ratios more than 2^-50 apart, and their correctly rounded quotients then in the same
-// strict order. So the governing component and its ratio are bit for bit those of comparing
-// the quotients, with one division instead of three. Comparing by products needs the
-// allowables and the magnitudes to be moderate numbers (within 2^+-500), so that products
-// and quotients are normal numbers.
-class Governing {
- public:
-  // `moderate`: every allowable given to consider is a moderate number.
-  explicit Governing(bool moderate) : allowables_moderate_(moderate) {}
-
-  void consider(double value, double tension, double compression, FailureMode mode) {
-    double allowable, magnitude;
-    if (value > 0) {
-      allowable = tension, magnitude = value;
-    } else if (value < 0) {
-      allowable = compression, magnitude = -value;
+// The components are first ranked by their indices, value times reciprocal allowable, each
+// within a relative 2^-52 of the reciprocal of its exact ratio. When the largest index is a
+// moderate number and exceeds every other by more than a relative 2^-48, its exact ratio is
+// smaller than every other by more than 2^-49, and so is its correctly rounded quotient: the
+// only quotient then formed. Otherwise (too close to tell, or numbers near the ends of the
+// range) every quotient is formed and compared. So the governing component and its ratio are
+// bit for bit those of comparing the quotients, with one division instead of three.
+[[gnu::always_inline]] inline Ratio maximum_criterion(const double (&value)[3],
+                                                     const std::array<double, 6>& allowable,
+                                                     const std::array<double, 6>& inverse,
+                                                     bool moderate) {
+  if (moderate) {
+    double index[3];  // 0 for a zero value; a NaN only fails the test below
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
+      const double v = value[i];
+      index[i] = std::abs(v) * (v > 0 ? inverse[2 * i] : inverse[2 * i + 1]);
+    }
+    int w = 0;
+    if (index[1] > index[w]) w = 1;
+    if (index[2] > index[w]) w = 2;
+    const double largest = index[w];
+    if (largest == 0) return {};  // no component: moderate reciprocals are positive
+    const double bound = largest - largest * 0x1p-48;
+    const int near = (index[0] > bound) + (index[1] > bound) + (index[2] > bound);
+    if (near == 1 && within(largest, 900)) {
+      const double v = value[w];
+      return {v > 0 ? allowable[2 * w] / v : allowable[2 * w + 1] / -v, kComponentModes[w]};
+    }
+  }
+  Ratio r;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    const double v = value[i];
+    double q;
+    if (v > 0) {
+      q = allowable[2 * i] / v;
+    } else if (v < 0) {
+      q = allowable[2 * i + 1] / -v;
     } else {
-      return;
+      continue;
     }
-    double r = 0;  // allowable / magnitude, when formed
-    bool formed = false;
-    const bool moderate = allowables_moderate_ && is_moderate(magnitude);
-    if (mode_ != FailureMode::kNone) {
-      const double mine = allowable * magnitude_;  // both ratios times magnitude magnitude_
-      const double theirs = allowable_ * magnitude;
-      const bool decided = moderate && moderate_;
-      if (decided && mine > theirs + theirs * kSeparation) return;
-      if (!(decided && mine < theirs - theirs * kSeparation)) {
-        // Too close to tell, or factors too near the ends of the range: the quotients.
-        if (!formed_) ratio_ = allowable_ / magnitude_, formed_ = true;
-        r = allowable / magnitude;
-        formed = true;
-        if (!(r < ratio_)) return;
-      }
-    }
-    allowable_ = allowable, magnitude_ = magnitude, mode_ = mode;
-    ratio_ = r, formed_ = formed, moderate_ = moderate;
+    if (r.mode == FailureMode::kNone || q < r.value) r = {q, kComponentModes[i]};
   }
-
-  Ratio result() const {
-    if (mode_ == FailureMode::kNone) return {};
-    return {formed_ ? ratio_ : allowable_ / magnitude_, mode_};
-  }
-
- private:
-  static constexpr double kSeparation = 0x1p-49;
-
-  const bool allowables_moderate_;
-  double allowable_ = 0, magnitude_ = 1;
-  double ratio_ = 0;  // allowable_ / magnitude_ when formed_
-  bool formed_ = false;
-  bool moderate_ = false;
-  FailureMode mode_ = FailureMode::kNone;
-};
+  return r;
+}
 
 // R for an index that grows with the square of the stress: false when the index is not
 // positive.
@@ -179,23 +174,18 @@ FailureMode interactive_mode(const Quotients& q) {
 // The criteria on a scaled state. The table's functions and the fused strength_ratios both
 // call these, so that the two agree bit for bit.
 Ratio max_stress_of(const Normalised& n, const CriterionConstants& c) {
-  const Strengths& st = c.strengths;
-  Governing g(c.moderate);
-  g.consider(n.s1, st.xt, st.xc, FailureMode::kFibre);
-  g.consider(n.s2, st.yt, st.yc, FailureMode::kMatrix);
-  g.consider(std::abs(n.t12), st.s, st.s, FailureMode::kShear);
-  return g.result();
+  const double value[3] = {n.s1, n.s2, std::abs(n.t12)};
+  return maximum_criterion(value, c.stress_allowables, c.inverse_stress_allowables,
+                           c.moderate);
 }
 
 Ratio max_strain_of(const Normalised& n, const CriterionConstants& c) {
   const double e1 = c.s11 * n.s1 + c.s12 * n.s2;
   const double e2 = c.s12 * n.s1 + c.s22 * n.s2;
   const double g12 = c.s66 * n.t12;
-  Governing g(c.moderate);
-  g.consider(e1, c.e1t, c.e1c, FailureMode::kFibre);
-  g.consider(e2, c.e2t, c.e2c, FailureMode::kMatrix);
-  g.consider(std::abs(g12), c.g12u, 0, FailureMode::kShear);
-  return g.result();
+  const double value[3] = {e1, e2, std::abs(g12)};
+  return maximum_criterion(value, c.strain_allowables, c.inverse_strain_allowables,
+                           c.moderate);
 }
 
 Ratio tsai_hill_of(const Normalised& n, const Quotients& q, FailureMode mode) {
@@ -270,9 +260,14 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.f66 = 1 / (st.s * st.s);
   c.f12 = -0.5 * std::sqrt(c.f11 * c.f22);
   c.hashin_k = square(st.yc / (2 * st.s)) - 1;
+  c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
+  c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};
   c.moderate = true;
-  for (double allowable : {st.xt, st.xc, st.yt, st.yc, st.s, c.e1t, c.e1c, c.e2t, c.e2c, c.g12u}) {
-    c.moderate = c.moderate && is_moderate(allowable);
+  for (int i = 0; i < 6; ++i) {
+    c.moderate = c.moderate && within(c.stress_allowables[i], 500) &&
+                 within(c.strain_allowables[i], 500);
+    c.inverse_stress_allowables[i] = 1 / c.stress_allowables[i];
+    c.inverse_strain_allowables[i] = 1 / c.strain_allowables[i];
   }
   return c;
 }

@@ -43,9 +43,14 @@ struct CriterionConstants {
   double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
   double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
-  // Every strength and strain allowable within 2^+-500, so that the maximum criteria may
-  // compare their components' ratios by cross products (set by criterion_constants; false
-  // only makes them form every quotient, with the same results).
+  // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
+  // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
+  // with their reciprocals, which rank the components before one quotient is formed.
+  std::array<double, 6> stress_allowables{}, strain_allowables{};
+  std::array<double, 6> inverse_stress_allowables{}, inverse_strain_allowables{};
+  // Every allowable within 2^+-500, so that the ranking may be trusted (set by
+  // criterion_constants; false only makes the maximum criteria form every quotient, with the
+  // same results).
   bool moderate = false;
 };
 CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);

@@ -2,10 +2,13 @@
 
 #include "clt/analysis.h"
 #include "clt/layup_code.h"
+#include "clt/lamination.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -272,6 +275,236 @@ INSTANTIATE_TEST_SUITE_P(
                     TieCase{"MissingRatiosSkipped", {none, none, 8, none, 3, none}, 3, 2, kMiddle},
                     TieCase{"NoRatioAtAll", {none, none, none}, none, 0, kBottom}),
     [](const auto& row) { return std::string(row.param.name); });
+
+
+// The criteria as clt/failure_criteria.h states them, evaluated directly on the stress state
+// as given: every component's ratio by its own quotient, no scaling. At ordinary magnitudes
+// the table's functions (scaled by a power of two, comparing the maximum criteria's
+// components by cross products) must give these bits exactly.
+namespace direct {
+
+std::optional<double> component(double value, double tension, double compression) {
+  if (value > 0) return tension / value;
+  if (value < 0) return compression / -value;
+  return std::nullopt;
+}
+
+StrengthRatio governing(std::optional<double> fibre, std::optional<double> matrix,
+                        std::optional<double> shear) {
+  StrengthRatio r;
+  const auto consider = [&](const std::optional<double>& v, FailureMode mode) {
+    if (v && (!r.value || *v < *r.value)) r = {v, mode};
+  };
+  consider(fibre, kFibre);
+  consider(matrix, kMatrix);
+  consider(shear, kShear);
+  return r;
+}
+
+std::optional<double> square_index(double index) {
+  if (!(index > 0)) return std::nullopt;
+  return 1 / std::sqrt(index);
+}
+
+double sq(double x) { return x * x; }
+
+FailureMode interactive(const Vector3d& s, double x, double y, double shear) {
+  const double fibre = std::abs(s[0]) / x;
+  return fibre >= std::abs(s[1]) / y && fibre >= std::abs(s[2]) / shear ? kFibre : kMatrix;
+}
+
+StrengthRatio with_mode(std::optional<double> value, FailureMode mode) {
+  return value ? StrengthRatio{value, mode} : StrengthRatio{};
+}
+
+StrengthRatios ratios(const Vector3d& s, const CriterionConstants& c) {
+  const Strengths& st = c.strengths;
+  StrengthRatios r;
+  r[0] = governing(component(s[0], st.xt, st.xc), component(s[1], st.yt, st.yc),
+                   component(std::abs(s[2]), st.s, st.s));
+  const double e1 = c.s11 * s[0] + c.s12 * s[1];
+  const double e2 = c.s12 * s[0] + c.s22 * s[1];
+  const double g12 = c.s66 * s[2];
+  r[1] = governing(component(e1, c.e1t, c.e1c), component(e2, c.e2t, c.e2c),
+                   component(std::abs(g12), c.g12u, 0));
+  const double x = s[0] >= 0 ? st.xt : st.xc;
+  const double y = s[1] >= 0 ? st.yt : st.yc;
+  const FailureMode mode = interactive(s, x, y, st.s);
+  r[2] = with_mode(square_index(sq(s[0] / x) - s[0] * s[1] / (x * x) + sq(s[1] / y) +
+                                sq(s[2] / st.s)),
+                   mode);
+  r[3] = with_mode(quadratic_strength_ratio(c.f11 * s[0] * s[0] + c.f22 * s[1] * s[1] +
+                                                c.f66 * s[2] * s[2] + 2 * c.f12 * s[0] * s[1],
+                                            c.f1 * s[0] + c.f2 * s[1]),
+                   mode);
+  r[4] = with_mode(square_index(s[0] >= 0 ? sq(s[0] / st.xt) + sq(s[2] / st.s)
+                                          : sq(s[0] / st.xc)),
+                   kFibre);
+  r[5] = s[1] >= 0
+             ? with_mode(square_index(sq(s[1] / st.yt) + sq(s[2] / st.s)), kMatrix)
+             : with_mode(quadratic_strength_ratio(sq(s[1] / (2 * st.s)) + sq(s[2] / st.s),
+                                                  (sq(st.yc / (2 * st.s)) - 1) * s[1] / st.yc),
+                         kMatrix);
+  return r;
+}
+
+}  // namespace direct
+
+// Equal values (bit for bit, none alike) and modes, or the first criterion that differs.
+std::string first_difference(const StrengthRatios& expected, const StrengthRatios& actual) {
+  for (std::size_t c = 0; c < kCriterionCount; ++c) {
+    const std::optional<double>& e = expected[c].value;
+    const std::optional<double>& a = actual[c].value;
+    const bool same_value = e.has_value() == a.has_value() &&
+                            (!e || std::bit_cast<std::uint64_t>(*e) == std::bit_cast<std::uint64_t>(*a));
+    if (!same_value || expected[c].mode != actual[c].mode) {
+      return std::string(kCriteria[c].key) + ": expected " +
+             (e ? std::to_string(*e) : std::string("none")) + " " +
+             std::string(failure_mode_name(expected[c].mode)) + ", got " +
+             (a ? std::to_string(*a) : std::string("none")) + " " +
+             std::string(failure_mode_name(actual[c].mode));
+    }
+  }
+  return "";
+}
+
+StrengthRatios table_ratios(const Vector3d& s, const CriterionConstants& c) {
+  StrengthRatios r;
+  for (std::size_t i = 0; i < kCriterionCount; ++i) r[i] = kCriteria[i].ratio(s, c);
+  return r;
+}
+
+const Lamina kGlass{38600, 8270, 0.26, 4140};
+const Strengths kGlassStrengths{1062, 610, 31, 118, 72};
+
+const std::vector<CriterionConstants>& materials() {
+  static const std::vector<CriterionConstants> m = {
+      kHandConstants, criterion_constants(kKawGraphite, kKawStrengths),
+      criterion_constants(kGlass, kGlassStrengths)};
+  return m;
+}
+
+// Stress states whose magnitudes are 10^lowest to 10^highest, any signs, one component in
+// five zero.
+std::vector<Vector3d> random_states(int count, double lowest, double highest, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> exponent(lowest, highest);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::vector<Vector3d> states;
+  for (int i = 0; i < count; ++i) {
+    Vector3d s;
+    for (double& v : s) {
+      const int k = kind(rng);
+      v = k < 2 ? 0.0 : (k % 2 ? 1 : -1) * std::pow(10.0, exponent(rng));
+    }
+    states.push_back(s);
+  }
+  return states;
+}
+
+// States at which two components of a maximum criterion give the same ratio, or ratios an
+// ulp or a few apart: the comparisons by cross products must then defer to the quotients.
+std::vector<Vector3d> near_ties(const CriterionConstants& c) {
+  const Strengths& st = c.strengths;
+  const Matrix3d q = reduced_stiffness(
+      Lamina{1 / c.s11, 1 / c.s22, -c.s12 / c.s11, 1 / c.s66});
+  std::vector<Vector3d> states;
+  for (double r : {1.0, 1.7, 2.0, 3.3, 12.5, 1e3}) {
+    for (double d : {0.0, 0x1p-53, -0x1p-53, 0x1p-52, -0x1p-52, 0x1p-50, -0x1p-50, 0x1p-48,
+                     -0x1p-48, 1e-12}) {
+      // Max stress: fibre against matrix, matrix against shear, fibre against shear, each in
+      // tension and compression.
+      states.push_back({st.xt / r, st.yt / (r * (1 + d)), 0});
+      states.push_back({-st.xc / r, -st.yc / (r * (1 + d)), 0});
+      states.push_back({0, st.yt / r, st.s / (r * (1 + d))});
+      states.push_back({-st.xc / r, 0, -st.s / (r * (1 + d))});
+      states.push_back({st.xt / r, -st.yc / (r * (1 + d)), st.s / (r * (1 - d))});
+      // Max strain: the stress of strains at the allowables over r.
+      const double e1 = c.e1t / r, e2 = c.e2t / (r * (1 + d));
+      states.push_back({q[0][0] * e1 + q[0][1] * e2, q[1][0] * e1 + q[1][1] * e2, 0});
+      const double f1 = -c.e1c / r, f2 = -c.e2c / (r * (1 + d));
+      states.push_back({q[0][0] * f1 + q[0][1] * f2, q[1][0] * f1 + q[1][1] * f2,
+                        c.g12u / (r * (1 - d)) / c.s66});
+    }
+  }
+  return states;
+}
+
+TEST(FailureCriteria, OrdinaryMagnitudesGiveTheDirectFormulasBitForBit) {
+  for (const CriterionConstants& c : materials()) {
+    std::vector<Vector3d> states = random_states(20000, -3, 4, 11);
+    const std::vector<Vector3d> ties = near_ties(c);
+    states.insert(states.end(), ties.begin(), ties.end());
+    for (const Vector3d& s : states) {
+      const std::string why = first_difference(direct::ratios(s, c), table_ratios(s, c));
+      ASSERT_EQ(why, "") << "state (" << s[0] << ", " << s[1] << ", " << s[2] << ")";
+    }
+  }
+}
+
+TEST(FailureCriteria, TogetherEqualsTheTableBitForBit) {
+  for (const CriterionConstants& c : materials()) {
+    std::vector<Vector3d> states = random_states(20000, -307, 307, 5);
+    const std::vector<Vector3d> ties = near_ties(c);
+    states.insert(states.end(), ties.begin(), ties.end());
+    states.push_back({0, 0, 0});
+    states.push_back({-0.0, 0, -0.0});
+    states.push_back({1e-310, -3e-312, 0});  // subnormal: left unscaled
+    states.push_back({1.7e308, -1e308, 5e307});
+    states.push_back({INFINITY, 1, 0});
+    states.push_back({NAN, 1, 2});
+    for (const Vector3d& s : states) {
+      const std::string why = first_difference(table_ratios(s, c), strength_ratios(s, c));
+      ASSERT_EQ(why, "") << "state (" << s[0] << ", " << s[1] << ", " << s[2] << ")";
+      StrengthRatios into;
+      into.fill({1.0, kFibre});  // overwritten, none included
+      strength_ratios(s, c, into);
+      ASSERT_EQ(first_difference(table_ratios(s, c), into), "");
+    }
+  }
+}
+
+TEST(FailureCriteria, RatiosAreScaleFree) {
+  // R(f sigma) = R(sigma) / f for every criterion and every factor f = 10^k with k from
+  // -200 to 200, within rounding (the scaled components are rounded once), with the same
+  // mode; the squares of the criteria neither overflow nor underflow on the way.
+  for (const CriterionConstants& c : materials()) {
+    for (const Vector3d& s : random_states(40, -1, 3, 3)) {
+      const StrengthRatios r = strength_ratios(s, c);
+      for (int k = -200; k <= 200; ++k) {
+        const double f = std::pow(10.0, k);
+        const StrengthRatios scaled = strength_ratios({s[0] * f, s[1] * f, s[2] * f}, c);
+        for (std::size_t j = 0; j < kCriterionCount; ++j) {
+          ASSERT_EQ(scaled[j].value.has_value(), r[j].value.has_value())
+              << kCriteria[j].key << " k = " << k;
+          ASSERT_EQ(scaled[j].mode, r[j].mode) << kCriteria[j].key << " k = " << k;
+          if (!r[j].value) continue;
+          const double expected = *r[j].value / f;
+          ASSERT_NEAR(*scaled[j].value, expected, 1e-13 * expected)
+              << kCriteria[j].key << " k = " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(FailureCriteria, ExtremeStatesStillReachTheQuadraticCriteria) {
+  // Squared directly, these components overflow (1e200) or underflow (1e-200): the index
+  // becomes infinite or zero, the ratio 0 or none. Scaled, each is the ratio of the state
+  // at ordinary size divided by the factor.
+  const CriterionConstants c = criterion_constants(kKawGraphite, kKawStrengths);
+  const Vector3d ordinary{120, -15, 30};
+  const StrengthRatios r = strength_ratios(ordinary, c);
+  for (double f : {1e200, 1e-200, 1e300, 1e-300}) {
+    const Vector3d extreme{ordinary[0] * f, ordinary[1] * f, ordinary[2] * f};
+    for (const char* key : {"tsai_hill", "tsai_wu", "hashin_fibre", "hashin_matrix"}) {
+      const std::size_t j = *criterion_index(key);
+      const StrengthRatio e = kCriteria[j].ratio(extreme, c);
+      ASSERT_TRUE(e.value) << key << " at " << f;
+      EXPECT_NEAR(*e.value, *r[j].value / f, 1e-13 * *r[j].value / f) << key << " at " << f;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace clt
