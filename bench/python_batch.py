@@ -8,8 +8,8 @@ analysis_benchmark and the module in BUILD_DIR, runs the benchmark's BM_ProjectA
 times clt.analyse_batch on N copies of the laminate on one thread and on two, with the face
 stresses only and with every criterion (ratios of every face and first-ply failure), after
 checking that the batch gives clt.Laminate.analyse's numbers bit for bit. Repetitions are
-interleaved; the medians of wall time are printed as a Markdown table, beside the Python
-libraries' published figures for one such analysis (bench/RESULTS.md gives their source).
+interleaved; the medians of wall and CPU time are printed as a Markdown table, beside the
+Python libraries' figures for one such analysis (bench/RESULTS.md gives their source).
 
 Usage: /usr/bin/python3 bench/python_batch.py [BUILD_DIR [LAMINATES [REPETITIONS]]]
   defaults: build, 50000, 7
@@ -86,34 +86,39 @@ def main():
                       for threads in (1, 2)}
     for _ in range(repetitions):
         for (threads, criteria), times in configurations.items():
-            start = time.perf_counter()
+            wall, cpu = time.perf_counter(), time.process_time()
             clt.analyse_batch(angles, MATERIAL, loads=LOADS, delta_T=DELTA_T,
                               criteria=criteria, threads=threads)
-            times.append((time.perf_counter() - start) / count)
-    per = {k: statistics.median(v) for k, v in configurations.items()}
+            times.append(((time.perf_counter() - wall) / count,
+                          (time.process_time() - cpu) / count))
+    wall = {k: statistics.median(t[0] for t in v) for k, v in configurations.items()}
+    cpu = {k: statistics.median(t[1] for t in v) for k, v in configurations.items()}
 
     print(f"Load average {', '.join(f'{x:.2f}' for x in os.getloadavg())} at the end; "
           f"{context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz; {count:,} laminates "
-          f"per batch call; medians of {repetitions} interleaved repetitions (batch: wall "
-          f"time per laminate; clt::analyse: CPU time per call, analysis_benchmark).")
+          f"per batch call; medians of {repetitions} interleaved repetitions. clt::analyse: "
+          f"CPU time per call (analysis_benchmark); the batch: wall time and the process's "
+          f"CPU time (all threads, the kernel's page faults included) per laminate.")
     print()
     print("| per 8-ply laminate | face stresses only | with every criterion |")
     print("|---|---:|---:|")
     us = 1e6
-    print(f"| C++ `clt::analyse` (BM_ProjectAnalysis) | {without * us:.3f} µs | "
+    print(f"| C++ `clt::analyse` (BM_ProjectAnalysis), CPU | {without * us:.3f} µs | "
           f"{with_criteria * us:.3f} µs |")
+    print(f"| `clt.analyse_batch`, 1 thread, CPU | {cpu[1, False] * us:.3f} µs | "
+          f"{cpu[1, True] * us:.3f} µs |")
     for threads in (1, 2):
-        print(f"| `clt.analyse_batch`, {threads} thread{'s' if threads > 1 else ''} | "
-              f"{per[threads, False] * us:.3f} µs | {per[threads, True] * us:.3f} µs |")
-    print(f"| batch on 1 thread / `clt::analyse` (goal ≤ 2) | "
-          f"{per[1, False] / without:.2f} | {per[1, True] / with_criteria:.2f} |")
-    print(f"| 1 thread / 2 threads (goal ≥ 1.6) | {per[1, False] / per[2, False]:.2f} | "
-          f"{per[1, True] / per[2, True]:.2f} |")
-    print(f"| 2 threads, goal | ≤ 1.2 µs | ≤ 3.6 µs |")
+        print(f"| `clt.analyse_batch`, {threads} thread{'s' if threads > 1 else ''}, wall | "
+              f"{wall[threads, False] * us:.3f} µs | {wall[threads, True] * us:.3f} µs |")
+    print(f"| batch on 1 thread / `clt::analyse`, CPU (goal ≤ 2) | "
+          f"{cpu[1, False] / without:.2f} | {cpu[1, True] / with_criteria:.2f} |")
+    print(f"| 1 thread / 2 threads, wall (goal ≥ 1.6) | {wall[1, False] / wall[2, False]:.2f} | "
+          f"{wall[1, True] / wall[2, True]:.2f} |")
+    print("| 2 threads, wall: goal | ≤ 1.2 µs | ≤ 3.6 µs |")
     for name, (seconds, criteria) in LIBRARIES.items():
-        ratio = f"{seconds / per[2, criteria]:,.0f}"
+        ratio = f"{seconds / wall[2, criteria]:,.0f}"
         cells = ("", ratio) if criteria else (ratio, "")
-        print(f"| {name}, {seconds * us:,.0f} µs per analysis / batch on 2 threads "
+        print(f"| {name}, {seconds * us:,.0f} µs per analysis / batch on 2 threads, wall "
               f"(goal ≥ 1,000) | {cells[0]} | {cells[1]} |")
 
 

@@ -130,7 +130,8 @@ class Worker {
             throw clt::AnalysisError(clt::AnalysisError::Kind::kNotFinite,
                                      "a strength ratio is not finite", c);
           }
-          if (out_.ratios) out_.ratios[((ic * n + k) * clt::kFaceCount + f) * kC + j] = v ? *v : kNaN;
+          if (out_.ratios)
+            out_.ratios[((ic * n + k) * clt::kFaceCount + f) * kC + j] = v ? *v : kNaN;
         }
       }
     }
@@ -193,7 +194,10 @@ std::optional<BatchFailure> analyse_batch(const BatchInput& in, const BatchOutpu
     }
   };
 
-  const unsigned count = std::max(1u, threads);
+  // No more threads than blocks: a thread without a block would only start and stop.
+  const std::size_t blocks = (in.count + kBlock - 1) / kBlock;
+  const auto count =
+      static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(blocks, 1)));
   std::vector<std::thread> pool;
   pool.reserve(count - 1);
   for (unsigned t = 1; t < count; ++t) {

@@ -22,9 +22,9 @@ namespace clt_python {
 // N laminates of n plies under L load cases each. Arrays are row-major (C order).
 struct BatchInput {
   std::span<const clt::Material> materials;
-  std::size_t count = 0;   // N
-  std::size_t plies = 0;   // n
-  std::size_t cases = 0;   // L
+  std::size_t count = 0;                   // N
+  std::size_t plies = 0;                   // n
+  std::size_t cases = 0;                   // L
   const std::int64_t* material = nullptr;  // (N, n) indices into materials
   const double* angle = nullptr;           // (N, n) degrees
   const double* thickness = nullptr;       // (N, n)
@@ -48,11 +48,11 @@ struct BatchOutput {
   double* stress_xy = nullptr;
   double* stress_12 = nullptr;
   // With the criteria (every material has strengths):
-  double* ratios = nullptr;              // (N, L, n, 3, C), NaN where never reached
-  double* first_ratio = nullptr;         // (N, L, C), NaN where no point has a ratio
-  std::int32_t* first_ply = nullptr;     // (N, L, C), 1 = bottom ply; 0 with no ratio
-  std::int8_t* first_face = nullptr;     // (N, L, C), clt::Face; -1 with no ratio
-  std::uint8_t* first_mode = nullptr;    // (N, L, C), clt::FailureMode
+  double* ratios = nullptr;            // (N, L, n, 3, C), NaN where never reached
+  double* first_ratio = nullptr;       // (N, L, C), NaN where no point has a ratio
+  std::int32_t* first_ply = nullptr;   // (N, L, C), 1 = bottom ply; 0 with no ratio
+  std::int8_t* first_face = nullptr;   // (N, L, C), clt::Face; -1 with no ratio
+  std::uint8_t* first_mode = nullptr;  // (N, L, C), clt::FailureMode
 };
 
 // The laminate that could not be analysed, the lowest index of all that fail.
@@ -63,9 +63,10 @@ struct BatchFailure {
   std::string what;  // the core's message
 };
 
-// Analyses the N laminates on `threads` threads (at least 1); with `criteria` (every
-// material must have strengths) also the strength ratios and the first ply to fail. Results
-// of laminates below the failing one are written; the rest are unspecified.
+// Analyses the N laminates on `threads` threads (at least 1, at most one per block of 64
+// laminates); with `criteria` (every material must have strengths) also the strength ratios
+// and the first ply to fail. Results of laminates below the failing one are written; the
+// rest are unspecified.
 std::optional<BatchFailure> analyse_batch(const BatchInput& in, const BatchOutput& out,
                                           bool criteria, unsigned threads);
 

@@ -91,9 +91,9 @@ clt::Material material_from(const py::handle& item) {
   if (!t[10].is_none()) {
     const auto s = py::cast<py::tuple>(t[10]);
     if (s.size() != 5) throw py::value_error("a strengths tuple has 5 items");
-    m.strengths = clt::Strengths{py::cast<double>(s[0]), py::cast<double>(s[1]),
-                                 py::cast<double>(s[2]), py::cast<double>(s[3]),
-                                 py::cast<double>(s[4])};
+    m.strengths =
+        clt::Strengths{py::cast<double>(s[0]), py::cast<double>(s[1]), py::cast<double>(s[2]),
+                       py::cast<double>(s[3]), py::cast<double>(s[4])};
   }
   return m;
 }
@@ -213,8 +213,8 @@ py::dict case_dict(const clt::CaseResult& c, bool with_strengths) {
     return d;
   }
   py::array_t<double> ratios = array({n, clt::kFaceCount, static_cast<py::ssize_t>(kC)});
-  py::array_t<std::uint8_t> modes({n, static_cast<py::ssize_t>(clt::kFaceCount),
-                                   static_cast<py::ssize_t>(kC)});
+  py::array_t<std::uint8_t> modes(
+      {n, static_cast<py::ssize_t>(clt::kFaceCount), static_cast<py::ssize_t>(kC)});
   double* pr = ratios.mutable_data();
   std::uint8_t* pm = modes.mutable_data();
   for (const clt::PlyResponse& ply : c.plies) {
@@ -316,7 +316,8 @@ py::list criteria() {
   py::list out;
   for (const clt::Criterion& c : clt::kCriteria) {
     py::list modes;
-    for (auto mode : {clt::FailureMode::kFibre, clt::FailureMode::kMatrix, clt::FailureMode::kShear}) {
+    for (auto mode :
+         {clt::FailureMode::kFibre, clt::FailureMode::kMatrix, clt::FailureMode::kShear}) {
       if (c.modes & static_cast<unsigned>(mode)) modes.append(clt::failure_mode_name(mode));
     }
     out.append(py::make_tuple(c.key, c.title, py::tuple(modes)));
@@ -413,8 +414,7 @@ py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
       where += ", load case " + std::to_string(failure->load_case);
     }
     raise("AnalysisError", py::make_tuple(where + ": " + failure->what, kind_name(failure->kind),
-                                          index_or_none(failure->load_case),
-                                          failure->laminate));
+                                          index_or_none(failure->load_case), failure->laminate));
   }
   return d;
 }
@@ -442,7 +442,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("thickness"), py::arg("loads"), py::arg("delta_T"), py::arg("delta_C"),
         py::arg("stresses"), py::arg("ratios"), py::arg("criteria"), py::arg("threads"),
         "Many laminates of n plies, spread over threads with the interpreter lock released.");
-  m.def("hardware_threads", [] { return std::max(1u, std::thread::hardware_concurrency()); },
-        "The number of threads the machine runs at once.");
+  m.def(
+      "hardware_threads", [] { return std::max(1u, std::thread::hardware_concurrency()); },
+      "The number of threads the machine runs at once.");
   m.attr("face_count") = clt::kFaceCount;
 }
