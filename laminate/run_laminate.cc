@@ -40,7 +40,8 @@ constexpr std::string_view kHelp =
     "  -h, --help      this text\n"
     "  --version       the version\n"
     "\n"
-    "Exit status: 0 done, 1 a file that cannot be read or analysed, 2 a wrong command line.\n"
+    "Exit status: 0 done; 1 a file that cannot be read or analysed, a report that cannot\n"
+    "be written in full, or no memory left; 2 a wrong command line.\n"
     "See laminate(1) for the file format.\n";
 
 enum class Format { kText, kJson, kCsv };
