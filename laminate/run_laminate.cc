@@ -26,6 +26,7 @@ constexpr std::string_view kUsageLine = "usage: laminate [--format text|json|csv
 constexpr std::string_view kHelp =
     "usage: laminate [--format text|json|csv] FILE\n"
     "       laminate -h | --help | --version\n"
+    "       laminate serve [--port N] [--host ADDR] [FILE]   the page in a browser (--help)\n"
     "\n"
     "Analyses the laminated plate described by FILE (TOML; - reads standard input) by\n"
     "classical lamination theory in double precision: the stiffness and compliance\n"

@@ -29,6 +29,8 @@ module_tests() {
   [ "$status" -eq 0 ] || exit "$status"
 }
 
+# The page's browser tests: Debian's chromium and playwright-core from npm.
+serve/tests/setup.sh
 if [ "${1:-}" = sanitize ]; then
   # Unoptimised: the reports must come out the same as from the optimised build.
   tools/setup.sh build-sanitize -DLAMINATE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 
 packages=(build-essential cmake libgtest-dev libbenchmark-dev liblapack-dev liblapacke-dev groff-base
-          libtomlplusplus-dev nlohmann-json3-dev)
+          libtomlplusplus-dev nlohmann-json3-dev pkgconf libcpp-httplib-dev libssl-dev zlib1g-dev
+          libbrotli-dev)
 # The Python module (python/): Debian's Python 3, numpy and pybind11 to build it, matplotlib,
 # pytest and distributed (Dask) to test it, venv, pip and setuptools for its install line.
 packages+=(python3-dev python3-numpy python3-pybind11 pybind11-dev python3-matplotlib python3-pytest

@@ -1,0 +1,174 @@
+#include "serve/api.h"
+
+#include <string>
+#include <vector>
+
+#include "clt/analysis_error.h"
+#include "clt/lamination.h"
+#include "clt_file/laminate_file.h"
+#include "laminate/csv_report.h"
+#include "laminate/json_report.h"
+#include "laminate/report_text.h"
+#include "laminate/text_report.h"
+
+namespace serve {
+namespace {
+
+constexpr std::string_view kJsonType = "application/json";
+
+// The command line's message for `e` (run_laminate.cc), `name` for the file's name.
+Reply refused(const clt::FileError& e, std::string_view name = kRequestName) {
+  const clt::SourcePosition at = e.where();
+  std::string message(name);
+  if (at.line > 0) message += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+  message += ": ";
+  message += e.what();
+  return {422, std::string(kJsonType), error_body(message, at.line, at.column)};
+}
+
+std::string array(const std::vector<double>& values) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ", ";
+    out += laminate::shortest(values[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string error_body(std::string_view message, unsigned line, unsigned column) {
+  const std::string l = line > 0 ? std::to_string(line) : "null";
+  const std::string c = line > 0 ? std::to_string(column) : "null";
+  return "{\"error\": " + laminate::json_string(message) + ", \"line\": " + l +
+         ", \"column\": " + c + "}\n";
+}
+
+Reply analyse_request(std::string_view toml, ReportFormat format) {
+  try {
+    const clt::LaminateFile input = clt::read_laminate_file(toml, kRequestName);
+    const clt::Analysis analysis = clt::analyse_file(input);
+    switch (format) {
+      case ReportFormat::kJson:
+        return {200, std::string(kJsonType),
+                laminate::json_report(input.laminate, input.load_cases, analysis)};
+      case ReportFormat::kCsv:
+        return {200, "text/csv; charset=utf-8",
+                laminate::csv_report(input.laminate, input.load_cases, analysis)};
+      case ReportFormat::kText:
+        return {200, "text/plain; charset=utf-8",
+                laminate::text_report(input.laminate, input.load_cases, analysis)};
+    }
+    return {500, "text/plain", "unknown format\n"};
+  } catch (const clt::FileError& e) {
+    return refused(e);
+  }
+}
+
+Reply laminate_request(std::string_view toml, int step_degrees) {
+  clt::LaminateFile input;
+  try {
+    input = clt::read_laminate_file(toml, kRequestName);
+  } catch (const clt::FileError& e) {
+    return refused(e);
+  }
+  const std::size_t count = static_cast<std::size_t>(180 / step_degrees) + 1;
+  std::vector<double> angle, ex, ey, gxy, nu_xy;
+  for (auto* v : {&angle, &ex, &ey, &gxy, &nu_xy}) v->reserve(count);
+  clt::Laminate turned = input.laminate;
+  clt::LaminateStiffness stiffness;
+  std::string plies;
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      // The laminate's modulus along theta is the x modulus of the laminate turned by -theta.
+      const double theta = static_cast<double>(i) * step_degrees;
+      for (std::size_t k = 0; k < turned.plies.size(); ++k) {
+        turned.plies[k].angle = input.laminate.plies[k].angle - theta;
+      }
+      clt::laminate_stiffness(turned, stiffness);
+      angle.push_back(theta);
+      ex.push_back(stiffness.constants.ex);
+      ey.push_back(stiffness.constants.ey);
+      gxy.push_back(stiffness.constants.gxy);
+      nu_xy.push_back(stiffness.constants.nu_xy);
+      if (i > 0) continue;
+      for (std::size_t k = 0; k < input.laminate.plies.size(); ++k) {
+        const clt::Ply& ply = input.laminate.plies[k];
+        const clt::PlyStiffness& s = stiffness.plies[k];
+        plies += std::string(k ? ",\n    " : "") + "{\"ply\": " + std::to_string(k + 1) +
+                 ", \"material\": " +
+                 laminate::json_string(input.laminate.materials[ply.material].name) +
+                 ", \"angle\": " + laminate::shortest(ply.angle) +
+                 ", \"thickness\": " + laminate::shortest(ply.thickness) +
+                 ", \"z_bottom\": " + laminate::shortest(s.z_bottom) +
+                 ", \"z_top\": " + laminate::shortest(s.z_top) + "}";
+      }
+    }
+  } catch (const clt::AnalysisError& e) {
+    // As clt::analyse_file places a failure of the laminate itself.
+    return refused(clt::FileError(e.what(), input.laminate_at));
+  }
+  return {200, std::string(kJsonType),
+          "{\"thickness\": " + laminate::shortest(stiffness.thickness) + ",\n \"plies\": [\n    " +
+              plies + "],\n \"polar\": {\"angle\": " + array(angle) + ",\n  \"Ex\": " + array(ex) +
+              ",\n  \"Ey\": " + array(ey) + ",\n  \"Gxy\": " + array(gxy) +
+              ",\n  \"nu_xy\": " + array(nu_xy) + "}}\n"};
+}
+
+Reply file_reply(std::string_view name, std::string_view text) {
+  std::string model = "null", error = "null";
+  try {
+    const clt::LaminateFile file = clt::read_laminate_file(text, name);
+    const clt::Laminate& lam = file.laminate;
+    model = "{\"materials\": [";
+    for (std::size_t i = 0; i < lam.materials.size(); ++i) {
+      const clt::Material& m = lam.materials[i];
+      const clt::Lamina& l = m.lamina;
+      model += std::string(i ? ", " : "") + "{\"name\": " + laminate::json_string(m.name);
+      const std::pair<const char*, double> values[] = {
+          {"E1", l.e1},         {"E2", l.e2},         {"nu12", l.nu12},   {"G12", l.g12},
+          {"t", m.thickness},   {"alpha1", l.alpha1}, {"alpha2", l.alpha2}, {"beta1", l.beta1},
+          {"beta2", l.beta2}};
+      for (const auto& [key, value] : values) {
+        model += ", \"" + std::string(key) + "\": " + laminate::shortest(value);
+      }
+      if (m.strengths) {
+        const clt::Strengths& s = *m.strengths;
+        const std::pair<const char*, double> strengths[] = {
+            {"Xt", s.xt}, {"Xc", s.xc}, {"Yt", s.yt}, {"Yc", s.yc}, {"S", s.s}};
+        for (const auto& [key, value] : strengths) {
+          model += ", \"" + std::string(key) + "\": " + laminate::shortest(value);
+        }
+      }
+      model += "}";
+    }
+    model += "],\n  \"plies\": [";
+    for (std::size_t k = 0; k < lam.plies.size(); ++k) {
+      const clt::Ply& p = lam.plies[k];
+      model += std::string(k ? ", " : "") + "{\"material\": " +
+               laminate::json_string(lam.materials[p.material].name) +
+               ", \"angle\": " + laminate::shortest(p.angle) +
+               ", \"t\": " + laminate::shortest(p.thickness) + "}";
+    }
+    model += "],\n  \"load_cases\": [";
+    for (std::size_t c = 0; c < file.load_cases.size(); ++c) {
+      const clt::LoadCase& load = file.load_cases[c];
+      const std::vector<double> n(load.resultants.begin(), load.resultants.begin() + 3);
+      const std::vector<double> m(load.resultants.begin() + 3, load.resultants.end());
+      model += std::string(c ? ", " : "") + "{\"name\": " + laminate::json_string(load.name) +
+               ", \"N\": " + array(n) + ", \"M\": " + array(m) +
+               ", \"delta_T\": " + laminate::shortest(load.delta_t) +
+               ", \"delta_C\": " + laminate::shortest(load.delta_c) + "}";
+    }
+    model += "]}";
+  } catch (const clt::FileError& e) {
+    error = refused(e, name).body;
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+  }
+  return {200, std::string(kJsonType),
+          "{\"name\": " + laminate::json_string(name) + ",\n \"text\": " +
+              laminate::json_string(text) + ",\n \"model\": " + model + ",\n \"error\": " + error +
+              "}\n"};
+}
+
+}  // namespace serve

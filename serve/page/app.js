@@ -1,0 +1,542 @@
+// The page: the form (materials, layup, load cases) sent to the server on every edit, and the
+// pictures of its answer. At most one request is in flight; edits made meanwhile are sent
+// together as soon as it returns, so a redraw follows the last edit without a fixed delay.
+import { buildToml, formFromModel, MATERIAL_KEYS, LOAD_KEYS } from "./laminate_toml.js";
+import { ThroughThickness, PolarPlot, drawStacking, formatNumber } from "./charts.js";
+
+const $ = (selector, root = document) => root.querySelector(selector);
+const $$ = (selector, root = document) => [...root.querySelectorAll(selector)];
+
+// The criteria of the report: key, title, short title for the ratio table's columns.
+const CRITERIA = [["max_stress", "max stress", "max σ"], ["max_strain", "max strain", "max ε"],
+                  ["tsai_hill", "Tsai-Hill", "Tsai-Hill"], ["tsai_wu", "Tsai-Wu", "Tsai-Wu"],
+                  ["hashin_fibre", "Hashin fibre", "Hashin f."],
+                  ["hashin_matrix", "Hashin matrix", "Hashin m."]];
+const MATERIAL_LABELS = { E1: "E1", E2: "E2", nu12: "ν12", G12: "G12", t: "t",
+                          alpha1: "α1", alpha2: "α2", beta1: "β1", beta2: "β2",
+                          Xt: "Xt", Xc: "Xc", Yt: "Yt", Yc: "Yc", S: "S" };
+
+const DEFAULT_FORM = {
+  materials: [{ name: "T300/5208", E1: "181000", E2: "10300", nu12: "0.28", G12: "7170",
+                t: "0.125", alpha1: "2e-8", alpha2: "2.25e-5", beta1: "0", beta2: "0.6",
+                Xt: "1500", Xc: "1500", Yt: "40", Yc: "246", S: "68" }],
+  laminate: { mode: "code", material: "T300/5208", code: "[0/±45/90]s", plies: [] },
+  loads: [{ name: "tension", Nx: "100", Ny: "0", Nxy: "0", Mx: "0", My: "0", Mxy: "0",
+            dT: "0", dC: "0" }],
+};
+
+const page = {
+  fileName: "",
+  library: [],
+  report: null,        // the last good JSON report
+  laminate: null,      // the last good /api/laminate answer
+  toml: "",            // the file of the last edit
+  // Timing: each edit gets a number; a redraw shows every edit up to the one it was sent for.
+  edits: 0, editTimes: new Map(), sentFor: 0, shownFor: 0,
+  inFlight: false, again: false,
+  redraws: 0, latencies: [],
+};
+window.laminatePage = page;
+
+// ---------------------------------------------------------------- the form
+
+function input(value, key, cls = "") {
+  const el = document.createElement("input");
+  el.value = value ?? "";
+  el.dataset.key = key;
+  if (cls) el.className = cls;
+  el.spellcheck = false;
+  return el;
+}
+
+function addMaterial(m) {
+  const box = document.createElement("fieldset");
+  box.className = "material";
+  box.dataset.errorHost = "";
+  const head = document.createElement("div");
+  head.className = "material-head";
+  const name = input(m.name, "name", "name");
+  name.setAttribute("aria-label", "material name");
+  name.dataset.previous = m.name;
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.textContent = "remove";
+  remove.className = "remove";
+  remove.addEventListener("click", () => { box.remove(); refreshMaterialChoices(); edited(); });
+  head.append(name, remove);
+  const grid = document.createElement("div");
+  grid.className = "material-grid";
+  for (const key of MATERIAL_KEYS) {
+    const label = document.createElement("label");
+    label.textContent = MATERIAL_LABELS[key];
+    const field = input(m[key], key);
+    field.setAttribute("aria-label", `${m.name} ${key}`);
+    label.append(field);
+    grid.append(label);
+  }
+  const error = document.createElement("p");
+  error.className = "field-error";
+  box.append(head, grid, error);
+  $("#materials").append(box);
+  refreshMaterialChoices();
+}
+
+function materialNames() {
+  return $$("#materials .material input.name").map((el) => el.value);
+}
+
+// Every material select lists the materials; a renamed material stays chosen.
+function refreshMaterialChoices(renamedFrom, renamedTo) {
+  const names = materialNames();
+  for (const select of $$("select.material-choice, #layup-material")) {
+    let value = select.value;
+    if (renamedFrom !== undefined && value === renamedFrom) value = renamedTo;
+    select.replaceChildren(...names.map((n) => new Option(n, n)));
+    if (!names.includes(value) && value) select.append(new Option(value, value));
+    select.value = value || names[0] || "";
+  }
+}
+
+function addPly(p) {
+  const row = document.createElement("tr");
+  const number = document.createElement("td");
+  number.className = "ply-number";
+  const select = document.createElement("select");
+  select.className = "material-choice";
+  select.dataset.key = "material";
+  const angle = input(p.angle, "angle", "number");
+  const t = input(p.t, "t", "number");
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.textContent = "×";
+  remove.title = "remove the ply";
+  remove.addEventListener("click", () => { row.remove(); numberPlies(); edited(); });
+  const cells = [number, select, angle, t, remove].map((el) => {
+    if (el.tagName === "TD") return el;
+    const td = document.createElement("td");
+    td.append(el);
+    return td;
+  });
+  row.append(...cells);
+  // The table shows the top ply first, as the stacking picture does.
+  $("#plies").prepend(row);
+  refreshMaterialChoices();
+  select.value = p.material;
+  numberPlies();
+}
+
+function numberPlies() {
+  const rows = $$("#plies tr");
+  rows.forEach((row, i) => { row.firstChild.textContent = String(rows.length - i); });
+}
+
+function addLoad(c) {
+  const row = document.createElement("tr");
+  const cells = [input(c.name, "name", "name"), ...LOAD_KEYS.map((k) => input(c[k], k, "number"))];
+  for (const el of cells) {
+    el.setAttribute("aria-label", el.dataset.key);
+    const td = document.createElement("td");
+    td.append(el);
+    row.append(td);
+  }
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.textContent = "×";
+  remove.title = "remove the load case";
+  remove.addEventListener("click", () => { row.remove(); edited(); });
+  const td = document.createElement("td");
+  td.append(remove);
+  row.append(td);
+  $("#loads").append(row);
+}
+
+function setForm(form) {
+  $("#materials").replaceChildren();
+  $("#plies").replaceChildren();
+  $("#loads").replaceChildren();
+  form.materials.forEach(addMaterial);
+  setLayupMode(form.laminate.mode);
+  $("#layup-material").value = form.laminate.material;
+  $("#layup-code").value = form.laminate.code;
+  form.laminate.plies.forEach(addPly);
+  form.loads.forEach(addLoad);
+}
+
+function setLayupMode(mode) {
+  $$('input[name="layup-mode"]').forEach((r) => { r.checked = r.value === mode; });
+  $("#layup-code-fields").hidden = mode !== "code";
+  $("#plies-fields").hidden = mode !== "plies";
+}
+
+// The form as data for buildToml, each value with the element that holds it.
+function readForm() {
+  const value = (el) => el.value;
+  const materials = $$("#materials .material").map((box) => {
+    const m = { where: {} };
+    for (const el of $$("input", box)) {
+      m[el.dataset.key] = value(el);
+      m.where[el.dataset.key] = el;
+    }
+    return m;
+  });
+  const mode = $('input[name="layup-mode"]:checked').value;
+  const plies = $$("#plies tr").reverse().map((row) => {
+    const p = { where: {} };
+    for (const el of $$("[data-key]", row)) {
+      p[el.dataset.key] = value(el);
+      p.where[el.dataset.key] = el;
+    }
+    return p;
+  });
+  const laminate = {
+    mode, material: $("#layup-material").value, code: $("#layup-code").value, plies,
+    where: { table: mode === "code" ? $("#layup-code") : $("#plies"),
+             material: $("#layup-material"), code: $("#layup-code") },
+  };
+  const loads = $$("#loads tr").map((row) => {
+    const c = { where: {} };
+    for (const el of $$("input", row)) {
+      c[el.dataset.key] = value(el);
+      c.where[el.dataset.key] = el;
+    }
+    return c;
+  });
+  return { materials, laminate, loads };
+}
+
+// ---------------------------------------------------------------- errors
+
+function clearErrors() {
+  $$(".invalid").forEach((el) => { el.classList.remove("invalid"); el.removeAttribute("aria-invalid"); });
+  $$(".field-error").forEach((el) => { el.textContent = ""; });
+}
+
+// A message beside the field `where` (an element of the form), or at the top of the page.
+function showError(where, message) {
+  let box = $("#general-error");
+  if (where instanceof Element) {
+    where.classList.add("invalid");
+    where.setAttribute("aria-invalid", "true");
+    const host = where.closest("[data-error-host]");
+    if (host) box = $(":scope > .field-error", host);
+  }
+  box.textContent = box.textContent ? `${box.textContent}\n${message}` : message;
+}
+
+function setStatus(text, kind) {
+  const status = $("#status");
+  status.textContent = text;
+  status.className = `status ${kind}`;
+}
+
+// ---------------------------------------------------------------- requests
+
+function edited(event) {
+  page.edits += 1;
+  page.editTimes.set(page.edits, event?.timeStamp ?? performance.now());
+  send();
+}
+
+async function send() {
+  if (page.inFlight) {
+    page.again = true;
+    return;
+  }
+  const edit = page.edits;
+  const built = buildToml(readForm());
+  page.toml = built.text;
+  if (built.problems.length) {
+    clearErrors();
+    for (const p of built.problems) showError(p.where, p.message);
+    setStatus("not a number", "error");
+    page.shownFor = edit;
+    return;
+  }
+  page.inFlight = true;
+  page.sentFor = edit;
+  setStatus("analysing", "busy");
+  try {
+    const post = (path) => fetch(path, { method: "POST", body: built.text,
+                                         headers: { "Content-Type": "application/toml" } });
+    const [analysed, laminate] = await Promise.all([post("api/analyse"), post("api/laminate")]);
+    const [report, stacking] = await Promise.all([analysed.json(), laminate.json()]);
+    if (page.edits === edit || !page.again) {
+      clearErrors();
+      if (analysed.ok && laminate.ok) {
+        page.report = report;
+        page.laminate = stacking;
+        render();
+        setStatus("analysed", "ok");
+      } else {
+        const refusal = analysed.ok ? stacking : report;
+        const owner = refusal.line ? built.lineOwners[refusal.line - 1] : null;
+        showError(owner, refusal.error);
+        setStatus("refused: the last good analysis is shown", "error");
+      }
+      finished(edit);
+    }
+  } catch (e) {
+    setStatus(`no answer from the server (${e.message})`, "error");
+  } finally {
+    page.inFlight = false;
+  }
+  if (page.again) {
+    page.again = false;
+    send();
+  }
+}
+
+// The redraw of `edit` is painted in the next frame: the latency of each edit it shows runs
+// from its keystroke to that frame.
+function finished(edit) {
+  requestAnimationFrame(() => {
+    const now = performance.now();
+    for (let e = page.shownFor + 1; e <= edit; ++e) {
+      if (page.editTimes.has(e)) page.latencies.push(now - page.editTimes.get(e));
+      page.editTimes.delete(e);
+    }
+    page.shownFor = Math.max(page.shownFor, edit);
+    page.redraws += 1;
+    document.body.dataset.redraws = String(page.redraws);
+    document.body.dataset.shown = String(page.shownFor);
+  });
+}
+
+// ---------------------------------------------------------------- pictures
+
+const charts = {};
+page.charts = charts;
+
+function render() {
+  const r = page.report, lam = page.laminate;
+  renderConstants(r);
+  renderMatrix(r.ABD);
+  const cases = r.load_cases;
+  const select = $("#case");
+  const chosen = Math.min(Math.max(select.selectedIndex, 0), Math.max(cases.length - 1, 0));
+  select.replaceChildren(...cases.map((c, i) => new Option(`${i + 1}: ${c.name}`, String(i))));
+  select.selectedIndex = cases.length ? chosen : -1;
+  const c = cases[chosen];
+  $("#no-cases").hidden = cases.length > 0;
+  renderThickness(c, lam);
+  renderStrength(c, lam);
+  charts.polar.update(lam.polar.angle, lam.polar.Ex, lam.polar.Ey, lam.polar.Gxy);
+  $("#polar-range").textContent = `Ex from ${formatNumber(Math.min(...lam.polar.Ex))} to ` +
+                                  `${formatNumber(Math.max(...lam.polar.Ex))}`;
+}
+
+function cell(value, attributes = "") {
+  return `<td${attributes} data-value="${value}">${formatNumber(value)}</td>`;
+}
+
+function renderConstants(r) {
+  const k = r.engineering_constants;
+  const row = (names) => `<tr>${names.map((n) => `<th>${n}</th>${cell(k[n], ` data-name="${n}"`)}`).join("")}</tr>`;
+  $("#constants").innerHTML =
+    row(["Ex", "Ey", "Gxy"]) + row(["nu_xy", "nu_yx"]) + row(["Efx", "Efy"]) +
+    `<tr><th>h</th>${cell(r.thickness, ' data-name="thickness"')}</tr>`;
+}
+
+function renderMatrix(m) {
+  $("#abd").innerHTML = m.map((row, i) => `<tr class="${i === 2 ? "split" : ""}">` +
+    row.map((x, j) => cell(x, ` data-row="${i}" data-column="${j}"${j === 2 ? ' class="split"' : ""}`)).join("") +
+    "</tr>").join("");
+}
+
+function renderThickness(c, lam) {
+  const fpf = new Set();
+  if (c?.first_ply_failure) {
+    for (const f of Object.values(c.first_ply_failure)) if (f.ply) fpf.add(f.ply);
+  }
+  drawStacking($("#stacking"), lam.plies, fpf);
+  const zs = [], boundaries = [];
+  const series = { strain_xy: [[], [], []], stress_xy: [[], [], []],
+                   strain_12: [[], [], []], stress_12: [[], [], []] };
+  for (const p of c ? c.plies : []) {
+    if (!boundaries.length) boundaries.push(p.z_bottom);
+    boundaries.push(p.z_top);
+    for (const face of ["bottom", "middle", "top"]) {
+      const f = p.faces[face];
+      zs.push(f.z);
+      for (const key in series) for (let i = 0; i < 3; ++i) series[key][i].push(f[key][i]);
+    }
+  }
+  for (const key in series) charts[key].update(zs, series[key], boundaries);
+}
+
+function renderStrength(c, lam) {
+  const has = Boolean(c && c.first_ply_failure);
+  $("#no-strengths").hidden = has || !c;
+  if (!has) {
+    $("#fpf").innerHTML = "";
+    $("#ratios").innerHTML = "";
+    $("#ratios").dataset.plies = "0";
+    return;
+  }
+  const fpf = c.first_ply_failure;
+  const n = c.plies.length;
+  // The lowest ratio of each ply's faces, per criterion.
+  const lowest = c.plies.map((p) => CRITERIA.map(([key]) => {
+    let best = null;
+    for (const face of ["bottom", "middle", "top"]) {
+      const v = p.faces[face].strength_ratio[key];
+      if (v !== null && (best === null || v < best)) best = v;
+    }
+    return best;
+  }));
+  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
+  for (let k = n - 1; k >= 0; --k) {
+    const p = c.plies[k];
+    html += `<tr data-ply="${p.ply}"><th>${p.ply}</th><td>${p.angle}°</td>`;
+    CRITERIA.forEach(([key], j) => {
+      const v = lowest[k][j];
+      const first = fpf[key].ply === p.ply;
+      const level = v === null ? "never" : v < 1 ? "fails" : v < 1.5 ? "near" : "safe";
+      html += `<td class="${level}${first ? " first" : ""}" data-criterion="${key}"` +
+              ` data-value="${v ?? ""}">${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}</td>`;
+    });
+    html += "</tr>";
+  }
+  $("#ratios").innerHTML = html + "</tbody>";
+  $("#ratios").dataset.plies = String(n);
+  // First-ply failure: the ratio, where, and the load it scales to.
+  const applied = appliedLoad($("#case").selectedIndex);
+  let summary = "<thead><tr><th>criterion</th><th>R</th><th>ply</th><th>face</th>" +
+                "<th>first-ply failure at R × the case</th></tr></thead><tbody>";
+  for (const [key, title] of CRITERIA) {
+    const f = fpf[key];
+    const scaled = f.strength_ratio === null ? "never" :
+      applied.filter(([, x]) => x !== 0).map(([name, x]) => `${name} ${formatNumber(x * f.strength_ratio)}`)
+        .join(", ") || "–";
+    summary += `<tr data-criterion="${key}"><th>${title}</th>${cell(f.strength_ratio, ' class="ratio"')}` +
+               `<td>${f.ply ?? "–"}</td><td>${f.face ?? "–"}</td><td class="load">${scaled}</td></tr>`;
+  }
+  $("#fpf").innerHTML = summary + "</tbody>";
+}
+
+// The load case `i` as typed, [name, value] pairs: N, M, delta T and delta C. A strength ratio
+// scales all of them together (the report's hygrothermal stresses are scaled with the load).
+function appliedLoad(i) {
+  const row = $$("#loads tr")[i];
+  if (!row) return [];
+  return [["Nx", "Nx"], ["Ny", "Ny"], ["Nxy", "Nxy"], ["Mx", "Mx"], ["My", "My"], ["Mxy", "Mxy"],
+          ["dT", "ΔT"], ["dC", "ΔC"]]
+    .map(([key, name]) => [name, Number($(`[data-key="${key}"]`, row).value) || 0]);
+}
+
+// ---------------------------------------------------------------- downloads
+
+function download(name, type, text) {
+  const a = document.createElement("a");
+  a.href = URL.createObjectURL(new Blob([text], { type }));
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
+function baseName() {
+  const name = page.fileName.split("/").pop() || "laminate.toml";
+  return name.replace(/\.toml$/i, "");
+}
+
+async function downloadReport(format, type) {
+  const answer = await fetch(`api/analyse?format=${format}`, { method: "POST", body: page.toml });
+  const text = await answer.text();
+  if (!answer.ok) {
+    showError(null, JSON.parse(text).error);
+    return;
+  }
+  download(`${baseName()}.${format}`, type, text);
+}
+
+// ---------------------------------------------------------------- start
+
+async function start() {
+  charts.strain_xy = new ThroughThickness($("#chart-strain-xy"), ["εx", "εy", "γxy"]);
+  charts.stress_xy = new ThroughThickness($("#chart-stress-xy"), ["σx", "σy", "τxy"]);
+  charts.strain_12 = new ThroughThickness($("#chart-strain-12"), ["ε1", "ε2", "γ12"]);
+  charts.stress_12 = new ThroughThickness($("#chart-stress-12"), ["σ1", "σ2", "τ12"]);
+  charts.polar = new PolarPlot($("#chart-polar"));
+
+  let form = DEFAULT_FORM;
+  const [library, file] = await Promise.all([
+    fetch("materials.json").then((r) => r.json()),
+    fetch("api/file").then((r) => (r.ok ? r.json() : null)),
+  ]);
+  page.library = library.materials;
+  for (const [i, m] of page.library.entries()) {
+    $("#library").append(new Option(`${m.name} (${m.source})`, String(i)));
+  }
+  if (file) {
+    page.fileName = file.name;
+    $("#file-name").textContent = file.name;
+    document.title = `${file.name} – laminate serve`;
+    if (file.model) form = formFromModel(file.model, file.text);
+  }
+  setForm(form);
+  if (file && !file.model) showError(null, `${file.name}: ${file.error.error}`);
+
+  const formElement = $("#form");
+  formElement.addEventListener("submit", (e) => e.preventDefault());
+  formElement.addEventListener("input", (e) => {
+    if (e.target.matches("input.name") && e.target.closest(".material")) {
+      refreshMaterialChoices(e.target.dataset.previous, e.target.value);
+      e.target.dataset.previous = e.target.value;
+    }
+    edited(e);
+  });
+  formElement.addEventListener("change", (e) => {
+    if (e.target.name === "layup-mode") switchLayupMode(e.target.value);
+    if (e.target.tagName === "SELECT" && e.target.id !== "library") edited(e);
+  });
+  $("#case").addEventListener("change", () => { if (page.report) render(); });
+  $("#add-material").addEventListener("click", () => {
+    addMaterial({ name: uniqueName("material"), E1: "", E2: "", nu12: "", G12: "", t: "" });
+    edited();
+  });
+  $("#library").addEventListener("change", (e) => {
+    const m = page.library[Number(e.target.value)];
+    e.target.value = "";
+    if (!m) return;
+    const row = { name: uniqueName(m.name) };
+    for (const key of MATERIAL_KEYS) row[key] = m[key] === undefined ? "" : String(m[key]);
+    addMaterial(row);
+    edited();
+  });
+  $("#add-ply").addEventListener("click", () => {
+    const top = $$("#plies tr")[0];
+    addPly({ material: top ? $("select", top).value : materialNames()[0], angle: "0", t: "" });
+    edited();
+  });
+  $("#add-load").addEventListener("click", () => {
+    addLoad({ name: `case ${$$("#loads tr").length + 1}`, Nx: "0", Ny: "0", Nxy: "0",
+              Mx: "0", My: "0", Mxy: "0", dT: "0", dC: "0" });
+    edited();
+  });
+  $("#download-toml").addEventListener("click", () => download(`${baseName()}.toml`, "application/toml", page.toml));
+  $("#download-json").addEventListener("click", () => downloadReport("json", "application/json"));
+  $("#download-csv").addEventListener("click", () => downloadReport("csv", "text/csv"));
+  edited();
+}
+
+function uniqueName(base) {
+  const names = new Set(materialNames());
+  if (!names.has(base)) return base;
+  for (let i = 2; ; ++i) if (!names.has(`${base} ${i}`)) return `${base} ${i}`;
+}
+
+// From the code to the table, the plies of the last good analysis are the table's rows; from
+// the table to the code, the code field keeps what it had.
+function switchLayupMode(mode) {
+  if (mode === "plies" && !$$("#plies tr").length && page.laminate) {
+    for (const p of page.laminate.plies) {
+      addPly({ material: p.material, angle: String(p.angle), t: "" });
+    }
+  }
+  setLayupMode(mode);
+  edited();
+}
+
+start();

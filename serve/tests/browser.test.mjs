@@ -1,0 +1,283 @@
+// The page of `laminate serve` in Debian's chromium, used as a person would: typing a layup
+// code and loads, reading what it shows and comparing it with the JSON report that
+// `laminate --format json` writes for the file the page downloads.
+// Environment: LAMINATE_BINARY (the built laminate), SCREENSHOT_DIR (where to save pictures).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const LAMINATE = process.env.LAMINATE_BINARY;
+const SHOTS = process.env.SCREENSHOT_DIR ?? tmpdir();
+const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const WORK = mkdtempSync(path.join(tmpdir(), "laminate-serve-"));
+
+// `laminate serve --port 0 ARGS...` on 127.0.0.1: the process and its address.
+async function startServer(...args) {
+  const server = spawn(LAMINATE, ["serve", "--port", "0", ...args], { stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  server.stderr.on("data", (d) => { stderr += d; });
+  let out = "";
+  for await (const chunk of server.stdout) {
+    out += chunk;
+    const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+    if (m) return { server, url: m[0], stderr: () => stderr };
+  }
+  throw new Error(`the server did not start: ${out} ${stderr}`);
+}
+
+async function stopServer({ server, stderr }) {
+  server.kill("SIGINT");
+  const [code] = await once(server, "exit");
+  assert.equal(code, 0, "Ctrl-C stops the server with status 0");
+  assert.equal(stderr(), "", "nothing on standard error");
+}
+
+let browser;
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+});
+after(async () => { await browser?.close(); });
+
+async function openPage(url) {
+  const page = await browser.newPage({ viewport: { width: 1500, height: 1300 }, acceptDownloads: true });
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  // Chromium logs every 4xx answer to a fetch (422 while a layup is half typed, 404 for the
+  // file when none was given): the page's own errors are what count.
+  page.on("console", (m) => {
+    if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) {
+      problems.push(`console: ${m.text()}`);
+    }
+  });
+  // The page must work with no network: any request off this server fails the test.
+  page.on("request", (r) => { if (!r.url().startsWith(url)) problems.push(`request to ${r.url()}`); });
+  await page.goto(url);
+  await page.waitForFunction(() => Number(document.body.dataset.redraws) >= 1);
+  return { page, problems };
+}
+
+// Waits until every edit made so far is shown (drawn, or refused with a message).
+async function settled(page) {
+  await page.waitForFunction(() => {
+    const p = window.laminatePage;
+    return p.shownFor === p.edits && !p.inFlight;
+  });
+}
+
+// Replaces a field's text by typing, key by key, as a person does.
+async function retype(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type(text, { delay: 15 });
+  await settled(page);
+}
+
+// The file behind the page, downloaded with its TOML button, and `laminate --format json` of it.
+async function reportOfDownload(page, name) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-toml")]);
+  const file = path.join(WORK, name);
+  await download.saveAs(file);
+  return { file, report: JSON.parse(execFileSync(LAMINATE, ["--format", "json", file], { encoding: "utf8" })) };
+}
+
+// A shown number (six significant digits) against the report's: within the rounding.
+function assertShown(text, value, what) {
+  const shown = Number(text.replace("\u2212", "-"));
+  assert.ok(Number.isFinite(shown), `${what}: "${text}" is not a number`);
+  const tolerance = Math.abs(value) * 5e-6 + 1e-300;
+  assert.ok(Math.abs(shown - value) <= tolerance, `${what}: shown ${text}, report ${value}`);
+}
+
+// Everything the page shows against the report of the same file.
+async function assertPageShowsReport(page, report, caseIndex) {
+  const constants = await page.$$eval("#constants td", (cells) => cells.map((c) => [c.dataset.name, c.textContent]));
+  for (const [name, text] of constants) {
+    const value = name === "thickness" ? report.thickness : report.engineering_constants[name];
+    assertShown(text, value, name);
+  }
+  assert.equal(constants.length, 8);
+  const abd = await page.$$eval("#abd td", (cells) => cells.map((c) => [+c.dataset.row, +c.dataset.column, c.textContent]));
+  assert.equal(abd.length, 36);
+  for (const [i, j, text] of abd) assertShown(text, report.ABD[i][j], `ABD ${i + 1},${j + 1}`);
+
+  const c = report.load_cases[caseIndex];
+  const n = c.plies.length;
+  // The pictures: one band per ply, and each chart with the plies' faces.
+  assert.equal(await page.$$eval("#stacking rect.ply", (r) => r.length), n);
+  for (const id of ["strain-xy", "stress-xy", "strain-12", "stress-12"]) {
+    assert.equal(await page.getAttribute(`#chart-${id}`, "data-plies"), String(n), id);
+    assert.equal(await page.getAttribute(`#chart-${id}`, "data-points"), String(3 * n), id);
+  }
+  // What the charts draw is the report's faces.
+  const drawn = await page.evaluate(() => window.laminatePage.charts.stress_12.plot.data);
+  const faces = c.plies.flatMap((p) => ["bottom", "middle", "top"].map((f) => p.faces[f]));
+  assert.deepEqual(drawn[0], faces.map((f) => f.z));
+  for (let k = 0; k < 3; ++k) assert.deepEqual(drawn[k + 1], faces.map((f) => f.stress_12[k]));
+
+  // The polar plot: 0 to 180 degrees, starting from the report's own constants.
+  assert.equal(await page.getAttribute("#chart-polar", "data-angles"), "181");
+  const polar = await page.evaluate(() => window.laminatePage.laminate.polar);
+  for (const key of ["Ex", "Ey", "Gxy"]) assert.equal(polar[key][0], report.engineering_constants[key], key);
+
+  if (!c.first_ply_failure) return;
+  // Strength ratios: the lowest of each ply's faces, per criterion, and the first ply marked.
+  assert.equal(await page.$$eval("#ratios tbody tr", (r) => r.length), n);
+  const ratios = await page.$$eval("#ratios tbody td[data-criterion]", (cells) =>
+    cells.map((td) => [+td.closest("tr").dataset.ply, td.dataset.criterion, td.textContent, td.classList.contains("first")]));
+  for (const [ply, key, text, first] of ratios) {
+    const p = c.plies[ply - 1];
+    const values = ["bottom", "middle", "top"].map((f) => p.faces[f].strength_ratio[key]).filter((v) => v !== null);
+    if (!values.length) {
+      assert.equal(text, "\u2013");
+      continue;
+    }
+    assertShown(text.replace("*", ""), Math.min(...values), `R ply ${ply} ${key}`);
+    assert.equal(first, c.first_ply_failure[key].ply === ply, `first ply ${key}`);
+    assert.equal(text.endsWith("*"), first);
+  }
+  const fpf = await page.$$eval("#fpf tbody tr", (rows) => rows.map((r) => [r.dataset.criterion, r.querySelector(".ratio").textContent, r.cells[2].textContent, r.cells[3].textContent]));
+  assert.equal(fpf.length, 6);
+  for (const [key, r, ply, face] of fpf) {
+    const f = c.first_ply_failure[key];
+    assertShown(r, f.strength_ratio, `first-ply failure ${key}`);
+    assert.equal(ply, String(f.ply));
+    assert.equal(face, f.face);
+  }
+}
+
+test("typing a layup code and loads redraws the laminate, and the page shows the report", async () => {
+  const srv = await startServer();
+  const { page, problems } = await openPage(srv.url);
+  try {
+    await page.screenshot({ path: path.join(SHOTS, "1-opened.png"), fullPage: true });
+    // [0/±45/90_2]s: 10 plies; typed one key at a time, the ± as a person types it.
+    await retype(page, "#layup-code", "[0/±45/90_2]s");
+    assert.equal(await page.$$eval("#stacking rect.ply", (r) => r.length), 10);
+    await retype(page, '#loads tr:nth-child(1) [data-key="Nx"]', "250");
+    await retype(page, '#loads tr:nth-child(1) [data-key="Mx"]', "4.5");
+    await retype(page, '#loads tr:nth-child(1) [data-key="dT"]', "-120");
+    // A second load case, in-plane shear.
+    await page.click("#add-load");
+    await retype(page, '#loads tr:nth-child(2) [data-key="Nxy"]', "80");
+    await settled(page);
+    assert.equal(await page.$$eval("#case option", (o) => o.length), 2);
+    assert.equal(await page.textContent("#status"), "analysed");
+
+    const { report } = await reportOfDownload(page, "typed.toml");
+    assert.equal(report.load_cases.length, 2);
+    assert.equal(report.load_cases[0].plies.length, 10);
+    await assertPageShowsReport(page, report, 0);
+    await page.screenshot({ path: path.join(SHOTS, "2-typed.png"), fullPage: true });
+    // The second case shown on choosing it.
+    await page.selectOption("#case", "1");
+    await assertPageShowsReport(page, report, 1);
+
+    // The JSON and CSV downloads are the command line's reports of the same file.
+    const file = path.join(WORK, "typed.toml");
+    for (const [button, format] of [["#download-json", "json"], ["#download-csv", "csv"]]) {
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+      const saved = path.join(WORK, `typed.${format}`);
+      await download.saveAs(saved);
+      assert.equal(readFileSync(saved, "utf8"),
+                   execFileSync(LAMINATE, ["--format", format, file], { encoding: "utf8" }), format);
+    }
+
+    // A thicker laminate redraws with its own number of plies.
+    await retype(page, "#layup-code", "[0/90]3s");
+    assert.equal(await page.$$eval("#stacking rect.ply", (r) => r.length), 12);
+    assert.equal(await page.getAttribute("#chart-stress-xy", "data-plies"), "12");
+    assert.equal(await page.$$eval("#ratios tbody tr", (r) => r.length), 12);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await stopServer(srv);
+  }
+});
+
+test("a bad layup code shows its message beside the field and the last good picture stays", async () => {
+  const srv = await startServer();
+  const { page, problems } = await openPage(srv.url);
+  try {
+    await retype(page, "#layup-code", "[0/45/90]s");
+    const good = await page.innerHTML("#constants");
+    const stacking = await page.innerHTML("#stacking");
+    // Cut short, as while typing: "[0/45/9"
+    await page.click("#layup-code");
+    await page.keyboard.press("End");
+    for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
+    await settled(page);
+    const message = await page.textContent("#laminate-section > .field-error");
+    assert.match(message, /^<request>:\d+:\d+: .*\[0\/45\//);
+    assert.equal(await page.getAttribute("#layup-code", "aria-invalid"), "true");
+    assert.match(await page.textContent("#status"), /refused/);
+    assert.equal(await page.innerHTML("#constants"), good, "the constants stay");
+    assert.equal(await page.innerHTML("#stacking"), stacking, "the stacking stays");
+    await page.screenshot({ path: path.join(SHOTS, "3-bad-layup.png"), fullPage: true });
+    // A load that is not a number is caught beside its field, before any request.
+    await retype(page, "#layup-code", "[0/45/90]s");
+    assert.equal(await page.textContent("#laminate-section > .field-error"), "");
+    await retype(page, '#loads tr:nth-child(1) [data-key="Ny"]', "12x");
+    assert.match(await page.textContent("#loads-section > .field-error"), /Ny: "12x" is not a number/);
+    assert.equal(await page.getAttribute('#loads tr:nth-child(1) [data-key="Ny"]', "aria-invalid"), "true");
+    // A material without its shear modulus: the server's message at the material.
+    await retype(page, '#loads tr:nth-child(1) [data-key="Ny"]', "12");
+    await retype(page, '.material [data-key="G12"]', "");
+    assert.match(await page.textContent(".material > .field-error"), /G12/);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await stopServer(srv);
+  }
+});
+
+test("a file given on the command line fills the form, and its plies become a table", async () => {
+  const file = path.join(SOURCE, "examples/laminate_load_cases.toml");
+  const before = readFileSync(file, "utf8");
+  const srv = await startServer(file);
+  const { page, problems } = await openPage(srv.url);
+  try {
+    assert.equal(await page.textContent("#file-name"), file);
+    assert.equal(await page.inputValue("#layup-code"), "[+-30/0]s");
+    assert.equal(await page.$$eval("#loads tr", (r) => r.length), 4);
+    const committed = JSON.parse(readFileSync(path.join(SOURCE, "examples/laminate_load_cases.json"), "utf8"));
+    await assertPageShowsReport(page, committed, 0);
+    await page.selectOption("#case", "3");
+    await assertPageShowsReport(page, committed, 3);
+    await page.screenshot({ path: path.join(SHOTS, "4-file.png"), fullPage: true });
+
+    // The ply table holds the six plies; turning the top one redraws.
+    await page.check('input[name="layup-mode"][value="plies"]');
+    await settled(page);
+    assert.equal(await page.$$eval("#plies tr", (r) => r.length), 6);
+    await retype(page, '#plies tr:nth-child(1) [data-key="angle"]', "90");
+    const { report } = await reportOfDownload(page, "table.toml");
+    assert.deepEqual(report.load_cases[0].plies.map((p) => p.angle), [30, -30, 0, 0, -30, 90]);
+    await assertPageShowsReport(page, report, 3);  // the case still chosen
+
+    // A material from the library, given to a ply.
+    const as4 = await page.$eval("#library", (s) => [...s.options].find((o) => o.text.startsWith("AS4/3501-6 (")).value);
+    await page.selectOption("#library", as4);
+    await settled(page);
+    await page.selectOption("#plies tr:nth-child(1) select", "AS4/3501-6");
+    await settled(page);
+    const second = await reportOfDownload(page, "library.toml");
+    assert.equal(second.report.load_cases[0].plies[5].material, "AS4/3501-6");
+    await assertPageShowsReport(page, second.report, 3);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await stopServer(srv);
+  }
+  // The file given was read, never written, whatever was edited in the page.
+  assert.equal(readFileSync(file, "utf8"), before);
+});

@@ -1,0 +1,95 @@
+// The page's form as a laminate file (page/laminate_toml.js), with node's own test runner.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { buildToml, tomlNumber, tomlString, layupCodeOf, numberText, formFromModel }
+  from "../page/laminate_toml.js";
+
+test("numbers typed become TOML numbers that read back as the same double", () => {
+  const rows = [["181000", "181000"], [" 0.28 ", "0.28"], ["1e-7", "1e-7"], ["2.25E-5", "0.0000225"],
+                [".5", "0.5"], ["5.", "5"], ["-0", "0"], ["\u22123", "-3"], ["1e21", "1e+21"],
+                ["", null], ["  ", null], ["abc", undefined], ["1,5", undefined], ["0x10", undefined],
+                ["1e999", undefined], ["Infinity", undefined], ["1.2.3", undefined]];
+  for (const [typed, expected] of rows) assert.equal(tomlNumber(typed), expected, typed);
+});
+
+test("strings are escaped as TOML basic strings", () => {
+  assert.equal(tomlString('a "b" \\ c'), '"a \\"b\\" \\\\ c"');
+  assert.equal(tomlString("line\nnext\t\u007f"), '"line\\u000anext\\u0009\\u007f"');
+  assert.equal(tomlString("[0/±45]s"), '"[0/±45]s"');
+});
+
+test("a field shows a number in its shortest form, with an exponent when small or large", () => {
+  assert.equal(numberText(8.6e-6), "8.6e-6");
+  assert.equal(numberText(181000), "181000");
+  assert.equal(numberText(2.5e7), "2.5e7");
+  assert.equal(numberText(0), "0");
+  assert.equal(numberText(undefined), "");
+});
+
+const form = (over = {}) => ({
+  materials: [{ name: "cfrp", E1: "140e3", E2: "9e3", nu12: "0.3", G12: "5e3", t: "0.125",
+                Xt: "", where: { name: "m.name", E1: "m.E1", G12: "m.G12", t: "m.t" } }],
+  laminate: { mode: "code", material: "cfrp", code: "[0/90]s", plies: [],
+              where: { table: "lam", material: "lam.material", code: "lam.code" } },
+  loads: [{ name: "pull", Nx: "100", Ny: "", Nxy: "0", Mx: "1", My: "0", Mxy: "0", dT: "-160",
+            dC: "", where: { name: "c.name", Nx: "c.Nx", Mx: "c.Mx", dT: "c.dT" } }],
+  ...over,
+});
+
+test("the form becomes a laminate file, each line owned by the field that wrote it", () => {
+  const built = buildToml(form());
+  assert.deepEqual(built.problems, []);
+  const lines = built.text.split("\n");
+  const owner = (text) => built.lineOwners[lines.indexOf(text)];
+  assert.equal(owner('[materials."cfrp"]'), "m.name");
+  assert.equal(owner("E1 = 140000"), "m.E1");
+  assert.equal(owner('layup = "[0/90]s"'), "lam.code");
+  assert.equal(owner("N = [100, 0, 0]"), "c.Nx");
+  assert.equal(owner("M = [1, 0, 0]"), "c.Mx");
+  assert.equal(owner("delta_T = -160"), "c.dT");
+  assert.ok(!built.text.includes("Xt"), "an empty optional field is left out");
+  assert.equal(built.lineOwners.length, lines.length - 1);
+});
+
+test("a ply table becomes a list of plies bottom first, with a thickness only where given", () => {
+  const built = buildToml(form({
+    laminate: { mode: "plies", material: "", code: "", where: { table: "lam" },
+                plies: [{ material: "cfrp", angle: "0", t: "", where: { angle: "p1" } },
+                        { material: "cfrp", angle: "-45", t: "0.25", where: { angle: "p2" } }] },
+  }));
+  assert.match(built.text, /plies = \[\n {2}\{ material = "cfrp", angle = 0 \},\n {2}\{ material = "cfrp", angle = -45, t = 0.25 \},\n\]/);
+});
+
+test("text that is not a number is a problem at its field and is not sent", () => {
+  const f = form();
+  f.materials[0].G12 = "5e3x";
+  f.loads[0].Nx = "1OO";
+  const built = buildToml(f);
+  assert.deepEqual(built.problems.map((p) => p.where), ["m.G12", "c.Nx"]);
+  assert.match(built.problems[1].message, /pull Nx: "1OO" is not a number/);
+});
+
+test("the layup code of a file's [laminate] table, and none when it lists plies", () => {
+  const text = '[materials.a]\nE1 = 1\n\n[laminate]  # the stack\nmaterial = "a"\nlayup = "[0/\\u00b145]s"\n\n[loads]\nname = "layup"\n';
+  assert.deepEqual(layupCodeOf(text), { layup: "[0/±45]s", material: "a" });
+  assert.equal(layupCodeOf('[laminate]\nplies = [{ material = "a", angle = 0 }]\nlayup_note = "x"\n'), null);
+  assert.equal(layupCodeOf('[loads]\nlayup = "[0]"\n'), null);
+});
+
+test("a model read by the server fills the form", () => {
+  const model = {
+    materials: [{ name: "g", E1: 38600, E2: 8270, nu12: 0.26, G12: 4140, t: 0.25, alpha1: 8.6e-6,
+                  alpha2: 0, beta1: 0, beta2: 0 }],
+    plies: [{ material: "g", angle: 30, t: 0.25 }, { material: "g", angle: 0, t: 0.5 }],
+    load_cases: [{ name: "n", N: [1, 2, 3], M: [4, 5, 6], delta_T: 7, delta_C: 0.01 }],
+  };
+  const f = formFromModel(model, "[laminate]\nplies = []\n");
+  assert.equal(f.laminate.mode, "plies");
+  assert.deepEqual(f.laminate.plies.map((p) => [p.angle, p.t]), [["30", ""], ["0", "0.5"]]);
+  assert.equal(f.materials[0].alpha1, "8.6e-6");
+  assert.equal(f.materials[0].Xt, "");
+  assert.deepEqual([f.loads[0].Nxy, f.loads[0].My, f.loads[0].dC], ["3", "5", "0.01"]);
+  const coded = formFromModel(model, '[laminate]\nmaterial = "g"\nlayup = "[30/0]"\n');
+  assert.equal(coded.laminate.mode, "code");
+  assert.equal(coded.laminate.code, "[30/0]");
+});
