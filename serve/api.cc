@@ -8,11 +8,15 @@
 #include "clt_file/laminate_file.h"
 #include "laminate/csv_report.h"
 #include "laminate/json_report.h"
+#include "laminate/report_output.h"
 #include "laminate/report_text.h"
 #include "laminate/text_report.h"
 
 namespace serve {
 namespace {
+
+// The shortest decimal that reads back as exactly `x`, as the reports write it.
+std::string shortest(double x) { return std::string(laminate::shortest_text(x).view()); }
 
 constexpr std::string_view kJsonType = "application/json";
 
@@ -30,7 +34,7 @@ std::string array(const std::vector<double>& values) {
   std::string out = "[";
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out += ", ";
-    out += laminate::shortest(values[i]);
+    out += shortest(values[i]);
   }
   return out + "]";
 }
@@ -98,10 +102,10 @@ Reply laminate_request(std::string_view toml, int step_degrees) {
         plies += std::string(k ? ",\n    " : "") + "{\"ply\": " + std::to_string(k + 1) +
                  ", \"material\": " +
                  laminate::json_string(input.laminate.materials[ply.material].name) +
-                 ", \"angle\": " + laminate::shortest(ply.angle) +
-                 ", \"thickness\": " + laminate::shortest(ply.thickness) +
-                 ", \"z_bottom\": " + laminate::shortest(s.z_bottom) +
-                 ", \"z_top\": " + laminate::shortest(s.z_top) + "}";
+                 ", \"angle\": " + shortest(ply.angle) +
+                 ", \"thickness\": " + shortest(ply.thickness) +
+                 ", \"z_bottom\": " + shortest(s.z_bottom) +
+                 ", \"z_top\": " + shortest(s.z_top) + "}";
       }
     }
   } catch (const clt::AnalysisError& e) {
@@ -109,7 +113,7 @@ Reply laminate_request(std::string_view toml, int step_degrees) {
     return refused(clt::FileError(e.what(), input.laminate_at));
   }
   return {200, std::string(kJsonType),
-          "{\"thickness\": " + laminate::shortest(stiffness.thickness) + ",\n \"plies\": [\n    " +
+          "{\"thickness\": " + shortest(stiffness.thickness) + ",\n \"plies\": [\n    " +
               plies + "],\n \"polar\": {\"angle\": " + array(angle) + ",\n  \"Ex\": " + array(ex) +
               ",\n  \"Ey\": " + array(ey) + ",\n  \"Gxy\": " + array(gxy) +
               ",\n  \"nu_xy\": " + array(nu_xy) + "}}\n"};
@@ -130,14 +134,14 @@ Reply file_reply(std::string_view name, std::string_view text) {
           {"t", m.thickness},   {"alpha1", l.alpha1}, {"alpha2", l.alpha2}, {"beta1", l.beta1},
           {"beta2", l.beta2}};
       for (const auto& [key, value] : values) {
-        model += ", \"" + std::string(key) + "\": " + laminate::shortest(value);
+        model += ", \"" + std::string(key) + "\": " + shortest(value);
       }
       if (m.strengths) {
         const clt::Strengths& s = *m.strengths;
         const std::pair<const char*, double> strengths[] = {
             {"Xt", s.xt}, {"Xc", s.xc}, {"Yt", s.yt}, {"Yc", s.yc}, {"S", s.s}};
         for (const auto& [key, value] : strengths) {
-          model += ", \"" + std::string(key) + "\": " + laminate::shortest(value);
+          model += ", \"" + std::string(key) + "\": " + shortest(value);
         }
       }
       model += "}";
@@ -147,8 +151,8 @@ Reply file_reply(std::string_view name, std::string_view text) {
       const clt::Ply& p = lam.plies[k];
       model += std::string(k ? ", " : "") + "{\"material\": " +
                laminate::json_string(lam.materials[p.material].name) +
-               ", \"angle\": " + laminate::shortest(p.angle) +
-               ", \"t\": " + laminate::shortest(p.thickness) + "}";
+               ", \"angle\": " + shortest(p.angle) +
+               ", \"t\": " + shortest(p.thickness) + "}";
     }
     model += "],\n  \"load_cases\": [";
     for (std::size_t c = 0; c < file.load_cases.size(); ++c) {
@@ -157,8 +161,8 @@ Reply file_reply(std::string_view name, std::string_view text) {
       const std::vector<double> m(load.resultants.begin() + 3, load.resultants.end());
       model += std::string(c ? ", " : "") + "{\"name\": " + laminate::json_string(load.name) +
                ", \"N\": " + array(n) + ", \"M\": " + array(m) +
-               ", \"delta_T\": " + laminate::shortest(load.delta_t) +
-               ", \"delta_C\": " + laminate::shortest(load.delta_c) + "}";
+               ", \"delta_T\": " + shortest(load.delta_t) +
+               ", \"delta_C\": " + shortest(load.delta_c) + "}";
     }
     model += "]}";
   } catch (const clt::FileError& e) {
