@@ -245,7 +245,7 @@ TEST_F(Serve, RefusedFileGets422WithItsPosition) {
       exchange(server_.port(), post("/api/analyse", read_source("laminate/testdata/unknown_key.toml")));
   EXPECT_EQ(r.status, 422);
   const auto doc = nlohmann::json::parse(r.body);
-  EXPECT_EQ(doc["error"],
+  EXPECT_EQ(doc["error"].get<std::string>(),
             "<request>:3:1: unknown key \"E_2\" in material \"cfrp\" (did you mean \"E2\"?)");
   EXPECT_EQ(doc["line"], 3);
   EXPECT_EQ(doc["column"], 1);
