@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -69,10 +70,24 @@ bool read_body(const httplib::ContentReader& reader, httplib::Response& res, std
   return read && !too_long;
 }
 
+// `body` as the response, sent as it is. The library would compress a body set with
+// set_content whenever the client accepts brotli or gzip (every browser does), and its
+// brotli at the highest quality takes seconds for a 100-ply report: far more than sending
+// it over loopback. A content provider of known length is sent uncompressed.
+void send_uncompressed(httplib::Response& res, std::string_view body, std::string_view type,
+                       std::shared_ptr<const std::string> owner = nullptr) {
+  res.set_content_provider(
+      body.size(), std::string(type),
+      [body, owner](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body.data() + offset, length);
+      });
+}
+
 void reply(httplib::Response& res, Reply r) {
   res.status = r.status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(std::move(r.body), r.content_type.c_str());
+  auto body = std::make_shared<const std::string>(std::move(r.body));
+  send_uncompressed(res, *body, r.content_type, body);
 }
 
 }  // namespace
@@ -122,7 +137,8 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
+    // The library's own refusals (404, 400, 413) have no body; the API's 4xx replies do.
+    if (!res.has_header("Content-Type")) {
       res.set_content("HTTP status " + std::to_string(res.status) + "\n", "text/plain");
     }
   });
@@ -175,7 +191,7 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     if (asset.path == "/index.html") pattern = "/|/index\\.html";
     server.Get(pattern, [&asset](const httplib::Request&, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
-      res.set_content(asset.body.data(), asset.body.size(), std::string(asset.content_type).c_str());
+      send_uncompressed(res, asset.body, asset.content_type);
     });
   }
 

@@ -240,6 +240,23 @@ TEST_F(Serve, AnalyseAnswersTheCommandLinesReport) {
   EXPECT_EQ(r.status, 400);
 }
 
+// Every browser accepts brotli and gzip; compressing a large report costs far more than
+// sending it over loopback, so replies go as they are.
+TEST_F(Serve, RepliesAreNotCompressedWhateverTheClientAccepts) {
+  for (const char* path : {"/api/analyse", "/vendor/uplot/uPlot.iife.min.js"}) {
+    const std::string request =
+        std::string(path) == "/api/analyse"
+            ? post(path, kaw_, "Accept-Encoding: gzip, deflate, br\r\n")
+            : "GET " + std::string(path) +
+                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\n"
+                  "Connection: close\r\n\r\n";
+    const Response r = exchange(server_.port(), request);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_EQ(r.headers.find("Content-Encoding"), std::string::npos) << r.headers;
+    if (std::string(path) == "/api/analyse") EXPECT_EQ(r.body, kaw_json_);
+  }
+}
+
 TEST_F(Serve, RefusedFileGets422WithItsPosition) {
   const Response r =
       exchange(server_.port(), post("/api/analyse", read_source("laminate/testdata/unknown_key.toml")));
