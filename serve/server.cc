@@ -22,7 +22,9 @@ namespace {
 // for many idle keep-alive connections, not for the two cores.
 constexpr std::size_t kWorkers = 64;
 constexpr std::size_t kRequestsPerConnection = 1000;
-constexpr int kTimeoutSeconds = 5;
+// A browser sends a request whole: a connection that leaves one unfinished this long is
+// closed (and one idle this long between requests).
+constexpr int kTimeoutSeconds = 2;
 
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);

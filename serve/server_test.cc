@@ -105,10 +105,12 @@ class Server {
   // Sends `signal`, waits (at most 20 s) and returns the exit status (-1: did not exit, or
   // ended by a signal).
   int stop(int signal = SIGTERM) {
+    if (pid_ <= 0) return -1;  // never kill(-1) or kill(0)
     kill(pid_, signal);
     return wait_exit();
   }
   int wait_exit() {
+    if (pid_ <= 0) return -1;
     int status = 0;
     const auto deadline = Clock::now() + 20s;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -299,6 +301,7 @@ TEST_F(Serve, BodyOverOneMebibyteGets413) {
   // The same announced but not sent: refused on the header, without waiting for the body.
   const int fd = connect_to(server_.port());
   send_all(fd, "POST /api/analyse HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048577\r\n\r\n");
+  shutdown(fd, SHUT_WR);
   EXPECT_EQ(read_response(fd).status, 413);
   close(fd);
   // Chunked, one chunk over the limit.
