@@ -301,7 +301,6 @@ TEST_F(Serve, BodyOverOneMebibyteGets413) {
   // The same announced but not sent: refused on the header, without waiting for the body.
   const int fd = connect_to(server_.port());
   send_all(fd, "POST /api/analyse HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048577\r\n\r\n");
-  shutdown(fd, SHUT_WR);
   EXPECT_EQ(read_response(fd).status, 413);
   close(fd);
   // Chunked, one chunk over the limit.
