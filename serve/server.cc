@@ -119,6 +119,9 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     const int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // A reply goes out as two writes (the head, then the body): with Nagle's algorithm the
+  // second waits for the client's delayed acknowledgement, 40 ms on Linux, for every request.
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(kMaxBody);
   server.set_keep_alive_max_count(kRequestsPerConnection);
   server.set_keep_alive_timeout(kTimeoutSeconds);
