@@ -22,9 +22,9 @@ namespace {
 // for many idle keep-alive connections, not for the two cores.
 constexpr std::size_t kWorkers = 64;
 constexpr std::size_t kRequestsPerConnection = 1000;
-// A browser sends a request whole: a connection that leaves one unfinished this long is
-// closed (and one idle this long between requests).
-constexpr int kTimeoutSeconds = 2;
+// A connection that leaves a request unfinished this long is closed, and so is one idle this
+// long between requests.
+constexpr int kTimeoutSeconds = 5;
 
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -72,24 +72,10 @@ bool read_body(const httplib::ContentReader& reader, httplib::Response& res, std
   return read && !too_long;
 }
 
-// `body` as the response, sent as it is. The library would compress a body set with
-// set_content whenever the client accepts brotli or gzip (every browser does), and its
-// brotli at the highest quality takes seconds for a 100-ply report: far more than sending
-// it over loopback. A content provider of known length is sent uncompressed.
-void send_uncompressed(httplib::Response& res, std::string_view body, std::string_view type,
-                       std::shared_ptr<const std::string> owner = nullptr) {
-  res.set_content_provider(
-      body.size(), std::string(type),
-      [body, owner](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(body.data() + offset, length);
-      });
-}
-
 void reply(httplib::Response& res, Reply r) {
   res.status = r.status;
   res.set_header("Cache-Control", "no-store");
-  auto body = std::make_shared<const std::string>(std::move(r.body));
-  send_uncompressed(res, *body, r.content_type, body);
+  res.set_content(std::move(r.body), r.content_type.c_str());
 }
 
 }  // namespace
@@ -133,6 +119,11 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
                                "frame-ancestors 'none'"}});
 
   server.set_pre_routing_handler([loopback](const httplib::Request& req, httplib::Response& res) {
+    // Replies go uncompressed. The library compresses a reply whenever the client accepts
+    // brotli or gzip (every browser does), and its brotli, at the highest quality, takes
+    // seconds for a 100-ply report: far more than sending it over loopback. The request is
+    // the library's own non-const object, handed to this handler as const.
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     if (loopback && req.has_header("Host") &&
         !is_loopback_host(host_name(req.get_header_value("Host")))) {
       res.status = 403;
@@ -143,7 +134,7 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     // The library's own refusals (404, 400, 413) have no body; the API's 4xx replies do.
-    if (!res.has_header("Content-Type")) {
+    if (res.body.empty()) {
       res.set_content("HTTP status " + std::to_string(res.status) + "\n", "text/plain");
     }
   });
@@ -196,7 +187,7 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     if (asset.path == "/index.html") pattern = "/|/index\\.html";
     server.Get(pattern, [&asset](const httplib::Request&, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
-      send_uncompressed(res, asset.body, asset.content_type);
+      res.set_content(asset.body.data(), asset.body.size(), std::string(asset.content_type).c_str());
     });
   }
 

@@ -402,7 +402,7 @@ TEST_F(Serve, HalfClosedConnectionsAreClosedOrAnswered) {
 TEST_F(Serve, SixtyFourClientsAtOnceAllGetTheReport) {
   constexpr int kClients = 64;
   constexpr auto kFor = 3s;
-  constexpr int kMaxPerClient = 2000;
+  constexpr int kMaxPerClient = 5000;
   std::atomic<int> good{0}, bad{0};
   std::vector<std::thread> clients;
   const std::string request =
@@ -422,8 +422,13 @@ TEST_F(Serve, SixtyFourClientsAtOnceAllGetTheReport) {
         const Response r = read_response(fd);
         if (r.status == 200 && r.body == kaw_json_) {
           ++good;
+          // The server ends a connection after its 1000th request, saying so.
+          if (r.headers.find("Connection: close") != std::string::npos) {
+            close(fd);
+            fd = connect_to(server_.port());
+          }
         } else {
-          ++bad;
+          if (++bad == 1) ADD_FAILURE() << "status " << r.status << "\n" << r.headers;
           close(fd);
           fd = connect_to(server_.port());
         }
