@@ -22,7 +22,6 @@ try {
   const page = await browser.newPage({ viewport: { width: 1500, height: 1300 } });
   page.on("crash", () => console.log("page crashed"));
   page.on("pageerror", (e) => console.log("page error", e.message));
-  browser.on("disconnected", () => console.log("browser gone"));
   await page.goto(url);
   const settled = () => page.waitForFunction(() => {
     const p = window.laminatePage;
@@ -51,7 +50,6 @@ try {
     window.laminatePage.timings.length = 0;
     return window.laminatePage.edits;
   });
-  console.log("start", start, await page.evaluate(() => [document.activeElement.outerHTML, window.laminatePage.shownFor]));
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable");
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
