@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -21,6 +22,8 @@ namespace {
 // for many idle keep-alive connections, not for the two cores.
 constexpr std::size_t kWorkers = 64;
 constexpr std::size_t kRequestsPerConnection = 1000;
+// A connection that leaves a request unfinished this long is closed, and so is one idle this
+// long between requests.
 constexpr int kTimeoutSeconds = 5;
 
 void write(std::FILE* stream, std::string_view text) {
@@ -102,6 +105,9 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     const int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // A reply goes out as two writes (the head, then the body): with Nagle's algorithm the
+  // second waits for the client's delayed acknowledgement, 40 ms on Linux, for every request.
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(kMaxBody);
   server.set_keep_alive_max_count(kRequestsPerConnection);
   server.set_keep_alive_timeout(kTimeoutSeconds);
@@ -113,6 +119,11 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
                                "frame-ancestors 'none'"}});
 
   server.set_pre_routing_handler([loopback](const httplib::Request& req, httplib::Response& res) {
+    // Replies go uncompressed. The library compresses a reply whenever the client accepts
+    // brotli or gzip (every browser does), and its brotli, at the highest quality, takes
+    // seconds for a 100-ply report: far more than sending it over loopback. The request is
+    // the library's own non-const object, handed to this handler as const.
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     if (loopback && req.has_header("Host") &&
         !is_loopback_host(host_name(req.get_header_value("Host")))) {
       res.status = 403;
@@ -122,6 +133,7 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    // The library's own refusals (404, 400, 413) have no body; the API's 4xx replies do.
     if (res.body.empty()) {
       res.set_content("HTTP status " + std::to_string(res.status) + "\n", "text/plain");
     }

@@ -105,10 +105,12 @@ class Server {
   // Sends `signal`, waits (at most 20 s) and returns the exit status (-1: did not exit, or
   // ended by a signal).
   int stop(int signal = SIGTERM) {
+    if (pid_ <= 0) return -1;  // never kill(-1) or kill(0)
     kill(pid_, signal);
     return wait_exit();
   }
   int wait_exit() {
+    if (pid_ <= 0) return -1;
     int status = 0;
     const auto deadline = Clock::now() + 20s;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -238,6 +240,23 @@ TEST_F(Serve, AnalyseAnswersTheCommandLinesReport) {
   EXPECT_EQ(r.body, read_source("laminate/testdata/kaw_cross_ply.csv"));
   r = exchange(server_.port(), post("/api/analyse?format=xml", kaw_));
   EXPECT_EQ(r.status, 400);
+}
+
+// Every browser accepts brotli and gzip; compressing a large report costs far more than
+// sending it over loopback, so replies go as they are.
+TEST_F(Serve, RepliesAreNotCompressedWhateverTheClientAccepts) {
+  for (const char* path : {"/api/analyse", "/vendor/uplot/uPlot.iife.min.js"}) {
+    const std::string request =
+        std::string(path) == "/api/analyse"
+            ? post(path, kaw_, "Accept-Encoding: gzip, deflate, br\r\n")
+            : "GET " + std::string(path) +
+                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\n"
+                  "Connection: close\r\n\r\n";
+    const Response r = exchange(server_.port(), request);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_EQ(r.headers.find("Content-Encoding"), std::string::npos) << r.headers;
+    if (std::string(path) == "/api/analyse") EXPECT_EQ(r.body, kaw_json_);
+  }
 }
 
 TEST_F(Serve, RefusedFileGets422WithItsPosition) {
@@ -384,7 +403,7 @@ TEST_F(Serve, HalfClosedConnectionsAreClosedOrAnswered) {
 TEST_F(Serve, SixtyFourClientsAtOnceAllGetTheReport) {
   constexpr int kClients = 64;
   constexpr auto kFor = 3s;
-  constexpr int kMaxPerClient = 2000;
+  constexpr int kMaxPerClient = 5000;
   std::atomic<int> good{0}, bad{0};
   std::vector<std::thread> clients;
   const std::string request =
@@ -404,8 +423,13 @@ TEST_F(Serve, SixtyFourClientsAtOnceAllGetTheReport) {
         const Response r = read_response(fd);
         if (r.status == 200 && r.body == kaw_json_) {
           ++good;
+          // The server ends a connection after its 1000th request, saying so.
+          if (r.headers.find("Connection: close") != std::string::npos) {
+            close(fd);
+            fd = connect_to(server_.port());
+          }
         } else {
-          ++bad;
+          if (++bad == 1) ADD_FAILURE() << "status " << r.status << "\n" << r.headers;
           close(fd);
           fd = connect_to(server_.port());
         }

@@ -35,6 +35,7 @@ const page = {
   edits: 0, editTimes: new Map(), sentFor: 0, shownFor: 0,
   inFlight: false, again: false,
   redraws: 0, latencies: [],
+  timings: [],         // per redraw: {request, render} in ms (the benchmark reads them)
 };
 window.laminatePage = page;
 
@@ -256,17 +257,27 @@ async function send() {
   page.sentFor = edit;
   setStatus("analysing", "busy");
   try {
-    const post = (path) => fetch(path, { method: "POST", body: built.text,
-                                         headers: { "Content-Type": "application/toml" } });
-    const [analysed, laminate] = await Promise.all([post("api/analyse"), post("api/laminate")]);
+    const post = (path, body) => fetch(path, { method: "POST", body,
+                                               headers: { "Content-Type": "application/toml" } });
+    const asked = performance.now();
+    // The laminate alone (its plies and polar moduli) is asked for only when the materials or
+    // the layup changed: an edit of a load leaves it as it was.
+    const sameLaminate = page.laminate && built.laminateText === page.laminateText;
+    const [analysed, laminate] = await Promise.all([
+      post("api/analyse", built.text),
+      sameLaminate ? { ok: true, json: async () => page.laminate } : post("api/laminate", built.laminateText)]);
     const [report, stacking] = await Promise.all([analysed.json(), laminate.json()]);
+    const answered = performance.now();
     if (page.edits === edit || !page.again) {
       clearErrors();
       if (analysed.ok && laminate.ok) {
         page.report = report;
         page.laminate = stacking;
+        page.laminateText = built.laminateText;
         render();
         setStatus("analysed", "ok");
+        page.timings.push({ request: answered - asked, render: performance.now() - answered,
+                            rendered: performance.now() });
       } else {
         const refusal = analysed.ok ? stacking : report;
         const owner = refusal.line ? built.lineOwners[refusal.line - 1] : null;
@@ -277,6 +288,7 @@ async function send() {
     }
   } catch (e) {
     setStatus(`no answer from the server (${e.message})`, "error");
+    finished(edit);
   } finally {
     page.inFlight = false;
   }
@@ -286,11 +298,14 @@ async function send() {
   }
 }
 
-// The redraw of `edit` is painted in the next frame: the latency of each edit it shows runs
-// from its keystroke to that frame.
+// The redraw of `edit` is laid out and painted in the frame after render(): a second
+// animation-frame callback runs once that frame is done, and the latency of each edit the
+// redraw shows runs from its keystroke to then.
 function finished(edit) {
-  requestAnimationFrame(() => {
+  requestAnimationFrame(() => requestAnimationFrame(() => {
     const now = performance.now();
+    const last = page.timings.at(-1);
+    if (last && last.frame === undefined) last.frame = now - last.rendered;
     for (let e = page.shownFor + 1; e <= edit; ++e) {
       if (page.editTimes.has(e)) page.latencies.push(now - page.editTimes.get(e));
       page.editTimes.delete(e);
@@ -299,7 +314,7 @@ function finished(edit) {
     page.redraws += 1;
     document.body.dataset.redraws = String(page.redraws);
     document.body.dataset.shown = String(page.shownFor);
-  });
+  }));
 }
 
 // ---------------------------------------------------------------- pictures
@@ -320,9 +335,12 @@ function render() {
   $("#no-cases").hidden = cases.length > 0;
   renderThickness(c, lam);
   renderStrength(c, lam);
-  charts.polar.update(lam.polar.angle, lam.polar.Ex, lam.polar.Ey, lam.polar.Gxy);
-  $("#polar-range").textContent = `Ex from ${formatNumber(Math.min(...lam.polar.Ex))} to ` +
-                                  `${formatNumber(Math.max(...lam.polar.Ex))}`;
+  if (page.drawnLaminate !== lam) {
+    charts.polar.update(lam.polar.angle, lam.polar.Ex, lam.polar.Ey, lam.polar.Gxy);
+    $("#polar-range").textContent = `Ex from ${formatNumber(Math.min(...lam.polar.Ex))} to ` +
+                                    `${formatNumber(Math.max(...lam.polar.Ex))}`;
+    page.drawnLaminate = lam;
+  }
 }
 
 function cell(value, attributes = "") {
@@ -348,7 +366,16 @@ function renderThickness(c, lam) {
   if (c?.first_ply_failure) {
     for (const f of Object.values(c.first_ply_failure)) if (f.ply) fpf.add(f.ply);
   }
-  drawStacking($("#stacking"), lam.plies, fpf);
+  // The stacking is drawn again only for another laminate; the first plies to fail are marked.
+  const svg = $("#stacking");
+  if (svg.laminate !== lam) {
+    drawStacking(svg, lam.plies, fpf);
+    svg.laminate = lam;
+  } else {
+    for (const rect of svg.querySelectorAll("rect.ply")) {
+      rect.classList.toggle("fpf", fpf.has(Number(rect.dataset.ply)));
+    }
+  }
   const zs = [], boundaries = [];
   const series = { strain_xy: [[], [], []], stress_xy: [[], [], []],
                    strain_12: [[], [], []], stress_12: [[], [], []] };
@@ -384,21 +411,32 @@ function renderStrength(c, lam) {
     }
     return best;
   }));
-  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
-  for (let k = n - 1; k >= 0; --k) {
+  // The table is built again only for another number of plies; otherwise its cells change.
+  const table = $("#ratios");
+  if (table.rows.length !== n + 1) {
+    let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
+    for (let k = n - 1; k >= 0; --k) {
+      html += `<tr data-ply="${k + 1}"><th>${k + 1}</th><td></td>` +
+              CRITERIA.map(([key]) => `<td data-criterion="${key}"></td>`).join("") + "</tr>";
+    }
+    table.innerHTML = html + "</tbody>";
+  }
+  const rows = table.tBodies[0].rows;
+  for (let k = 0; k < n; ++k) {
     const p = c.plies[k];
-    html += `<tr data-ply="${p.ply}"><th>${p.ply}</th><td>${p.angle}°</td>`;
+    const cells = rows[n - 1 - k].cells;
+    cells[1].textContent = `${p.angle}°`;
     CRITERIA.forEach(([key], j) => {
       const v = lowest[k][j];
       const first = fpf[key].ply === p.ply;
       const level = v === null ? "never" : v < 1 ? "fails" : v < 1.5 ? "near" : "safe";
-      html += `<td class="${level}${first ? " first" : ""}" data-criterion="${key}"` +
-              ` data-value="${v ?? ""}">${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}</td>`;
+      const td = cells[j + 2];
+      td.className = `${level}${first ? " first" : ""}`;
+      td.dataset.value = v ?? "";
+      td.textContent = `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}`;
     });
-    html += "</tr>";
   }
-  $("#ratios").innerHTML = html + "</tbody>";
-  $("#ratios").dataset.plies = String(n);
+  table.dataset.plies = String(n);
   // First-ply failure: the ratio, where, and the load it scales to.
   const applied = appliedLoad($("#case").selectedIndex);
   let summary = "<thead><tr><th>criterion</th><th>R</th><th>ply</th><th>face</th>" +

@@ -10,6 +10,7 @@
 // and every value carries a `where` (any token the caller chooses) through `lineOwners`, so
 // that a message of the server at LINE can be shown beside the field that wrote that line.
 // Values that are not numbers are not sent: they come back in `problems` instead.
+// `laminateText` is the file without its load cases (the same lines, the same numbers).
 
 export const MATERIAL_KEYS = ["E1", "E2", "nu12", "G12", "t", "alpha1", "alpha2", "beta1",
                               "beta2", "Xt", "Xc", "Yt", "Yc", "S"];
@@ -80,6 +81,7 @@ export function buildToml(form) {
     put("]", lam.where?.table);
   }
 
+  const laminateText = lines.join("\n") + "\n";
   for (const c of form.loads) {
     put("", null);
     put("[[loads]]", c.where?.name);
@@ -91,7 +93,7 @@ export function buildToml(form) {
     put(`delta_T = ${v.dT}`, c.where?.dT);
     put(`delta_C = ${v.dC}`, c.where?.dC);
   }
-  return { text: lines.join("\n") + "\n", lineOwners, problems };
+  return { text: lines.join("\n") + "\n", laminateText, lineOwners, problems };
 }
 
 // The form of a model read by the server (GET /api/file "model"), with the layup code of the

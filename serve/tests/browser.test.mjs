@@ -71,6 +71,13 @@ async function settled(page) {
   await page.waitForFunction(() => {
     const p = window.laminatePage;
     return p.shownFor === p.edits && !p.inFlight;
+  }).catch(async (e) => {
+    const state = await page.evaluate(() => {
+      const p = window.laminatePage;
+      return JSON.stringify({ edits: p.edits, shownFor: p.shownFor, inFlight: p.inFlight,
+                              again: p.again, status: document.querySelector("#status").textContent });
+    });
+    throw new Error(`${e.message}: the page is at ${state}`);
   });
 }
 
@@ -211,13 +218,11 @@ test("a bad layup code shows its message beside the field and the last good pict
     await retype(page, "#layup-code", "[0/45/90]s");
     const good = await page.innerHTML("#constants");
     const stacking = await page.innerHTML("#stacking");
-    // Cut short, as while typing: "[0/45/9"
-    await page.click("#layup-code");
-    await page.keyboard.press("End");
-    for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
-    await settled(page);
+    // A code typed again and left unfinished: every state on the way ("", "[", ... "[0/45/9")
+    // is refused, so the picture of [0/45/90]s must stay.
+    await retype(page, "#layup-code", "[0/45/9");
     const message = await page.textContent("#laminate-section > .field-error");
-    assert.match(message, /^<request>:\d+:\d+: .*\[0\/45\//);
+    assert.match(message, /^<request>:\d+:\d+: malformed layup code "\[0\/45\/9"/);
     assert.equal(await page.getAttribute("#layup-code", "aria-invalid"), "true");
     assert.match(await page.textContent("#status"), /refused/);
     assert.equal(await page.innerHTML("#constants"), good, "the constants stay");

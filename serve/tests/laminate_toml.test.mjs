@@ -49,6 +49,9 @@ test("the form becomes a laminate file, each line owned by the field that wrote 
   assert.equal(owner("delta_T = -160"), "c.dT");
   assert.ok(!built.text.includes("Xt"), "an empty optional field is left out");
   assert.equal(built.lineOwners.length, lines.length - 1);
+  // The laminate alone: the same lines up to the load cases.
+  assert.ok(built.text.startsWith(built.laminateText));
+  assert.ok(built.laminateText.includes('layup = "[0/90]s"') && !built.laminateText.includes("[[loads]]"));
 });
 
 test("a ply table becomes a list of plies bottom first, with a thickness only where given", () => {
