@@ -57,7 +57,9 @@ std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t l
   const std::size_t per_case = saturating_add(sizeof(CaseResult),
                                               saturating_multiply(plies, sizeof(PlyResponse)));
   std::size_t bytes = saturating_multiply(load_cases, per_case);
-  bytes = saturating_add(bytes, saturating_multiply(plies, sizeof(PlyStiffness)));
+  bytes = saturating_add(
+      bytes, saturating_multiply(plies, sizeof(PlyStiffness) +
+                                            2 * sizeof(PropertiesWorkspace::PlyKey)));
   bytes = saturating_add(bytes, saturating_multiply(materials, sizeof(CriterionConstants)));
   return saturating_add(bytes, sizeof(Analysis));
 }
@@ -94,7 +96,7 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     refuse_too_large(laminate, load_cases.size());
   }
   laminate_stiffness(laminate, out.stiffness);
-  out.properties = laminate_properties(laminate, out.stiffness);
+  out.properties = laminate_properties(laminate, out.stiffness, out.properties_workspace);
   // Faces kept from an earlier analysis with strengths still hold its ratios; the flag stays
   // set until they are cleared.
   const bool stale_ratios = out.with_strengths;

@@ -54,6 +54,7 @@ struct Analysis {
   // indexed like Laminate::materials (zeros for a material without).
   std::vector<CriterionConstants> criterion_constants;
   std::vector<CaseResult> cases;  // as the load cases given
+  PropertiesWorkspace properties_workspace;  // storage the next analysis reuses
 };
 
 // The most memory that the results of one analysis may take: 2 GiB.
@@ -62,7 +63,8 @@ inline constexpr std::size_t kMaxResultBytes = std::size_t{1} << 31;
 // The memory that analyse's results take for a laminate of `plies` plies and `materials`
 // materials under `load_cases` load cases, in bytes:
 //   load_cases (sizeof(CaseResult) + plies sizeof(PlyResponse))
-//     + plies sizeof(PlyStiffness) + materials sizeof(CriterionConstants) + sizeof(Analysis),
+//     + plies (sizeof(PlyStiffness) + 2 sizeof(PropertiesWorkspace::PlyKey))
+//     + materials sizeof(CriterionConstants) + sizeof(Analysis),
 // that is about 744 bytes per ply and load case (three faces of strains, stresses and six
 // strength ratios each). Saturates at SIZE_MAX instead of overflowing.
 std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t load_cases);

@@ -411,7 +411,10 @@ TEST(Analyse, ResultBytesCoverWhatAnAnalysisHolds) {
   const Analysis a = analyse(laminate, loads);
   double held = sizeof(Analysis) + a.stiffness.plies.capacity() * sizeof(PlyStiffness) +
                 a.criterion_constants.capacity() * sizeof(CriterionConstants) +
-                a.cases.capacity() * sizeof(CaseResult);
+                a.cases.capacity() * sizeof(CaseResult) +
+                (a.properties_workspace.angles.capacity() +
+                 a.properties_workspace.opposites.capacity()) *
+                    sizeof(PropertiesWorkspace::PlyKey);
   for (const CaseResult& c : a.cases) held += c.plies.capacity() * sizeof(PlyResponse);
   const double estimate = double(result_bytes(40, 1, 7));
   EXPECT_GE(estimate, held);

@@ -36,29 +36,36 @@ double half_turn(double angle) {
   return a;
 }
 
-bool balanced(const Laminate& laminate) {
-  std::vector<bool> paired(laminate.plies.size(), false);
-  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
-    const Ply& p = laminate.plies[k];
+// Balanced when the plies off 0 and 90 degrees, as (material, thickness, angle), are the
+// same multiset as the same plies at their opposite angles: then each can be paired with
+// one of its own at the opposite angle.
+bool balanced(const Laminate& laminate, PropertiesWorkspace& workspace) {
+  std::vector<PropertiesWorkspace::PlyKey>& angles = workspace.angles;
+  std::vector<PropertiesWorkspace::PlyKey>& opposites = workspace.opposites;
+  angles.clear();
+  opposites.clear();
+  for (const Ply& p : laminate.plies) {
     const double a = half_turn(p.angle);
-    if (a == 0 || a == 90 || paired[k]) continue;
-    bool found = false;
-    for (std::size_t j = k + 1; j < laminate.plies.size() && !found; ++j) {
-      const Ply& q = laminate.plies[j];
-      if (!paired[j] && q.material == p.material && q.thickness == p.thickness &&
-          half_turn(-q.angle) == a) {
-        paired[j] = found = true;
-      }
-    }
-    if (!found) return false;
+    if (a == 0 || a == 90) continue;
+    angles.push_back({p.material, p.thickness, a});
+    opposites.push_back({p.material, p.thickness, half_turn(-p.angle)});
   }
-  return true;
+  std::sort(angles.begin(), angles.end());
+  std::sort(opposites.begin(), opposites.end());
+  return angles == opposites;
 }
 
 }  // namespace
 
 LaminateProperties laminate_properties(const Laminate& laminate,
                                        const LaminateStiffness& stiffness) {
+  PropertiesWorkspace workspace;
+  return laminate_properties(laminate, stiffness, workspace);
+}
+
+LaminateProperties laminate_properties(const Laminate& laminate,
+                                       const LaminateStiffness& stiffness,
+                                       PropertiesWorkspace& workspace) {
   LaminateProperties p;
   free_response(stiffness, [](const PlyStiffness& s) -> const Vector3d& { return s.alpha_bar; },
                 p.alpha, p.alpha_curvature);
@@ -73,7 +80,7 @@ LaminateProperties laminate_properties(const Laminate& laminate,
                              return a.material == b.material && a.angle == b.angle &&
                                     a.thickness == b.thickness;
                            });
-  p.balanced = balanced(laminate);
+  p.balanced = balanced(laminate, workspace);
   const Matrix6d& abd = stiffness.abd;
   const double d_scale = 1e-12 * std::max(abd[3][3], abd[4][4]);
   p.no_bending_twisting = std::abs(abd[3][5]) <= d_scale && std::abs(abd[4][5]) <= d_scale;

@@ -4,6 +4,9 @@
 #ifndef CLT_PROPERTIES_H_
 #define CLT_PROPERTIES_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "clt/lamination.h"
 #include "clt/model.h"
 
@@ -26,9 +29,24 @@ struct LaminateProperties {
   bool no_bending_twisting = false;
 };
 
-// The properties of `laminate`, whose stiffness is `stiffness` (laminate_stiffness).
+// Storage that laminate_properties reuses from one call to the next: with as many plies,
+// a call takes no allocation.
+struct PropertiesWorkspace {
+  struct PlyKey {
+    std::size_t material;
+    double thickness, angle;  // angle in [0, 180)
+    auto operator<=>(const PlyKey&) const = default;
+  };
+  std::vector<PlyKey> angles, opposites;
+};
+
+// The properties of `laminate`, whose stiffness is `stiffness` (laminate_stiffness), in
+// time n log n for n plies.
 LaminateProperties laminate_properties(const Laminate& laminate,
                                        const LaminateStiffness& stiffness);
+LaminateProperties laminate_properties(const Laminate& laminate,
+                                       const LaminateStiffness& stiffness,
+                                       PropertiesWorkspace& workspace);
 
 }  // namespace clt
 

@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"Unbalanced", "[30/0]s", true, false, false},
                     FlagCase{"HalfTurnIsTheSamePly", "[30/150]", false, true, true},
                     FlagCase{"OddMiddlePly", "[0/45/90']s", true, false, false},
-                    FlagCase{"OnePly", "[0]", true, true, true}),
+                    FlagCase{"OnePly", "[0]", true, true, true},
+                    FlagCase{"PairsFarApart", "[45_3/0/-45_3]", false, true, true},
+                    FlagCase{"OneUnpaired", "[45_2/-45/90]", false, false, false},
+                    FlagCase{"PairsOfDifferentAngles", "[30/45/-30/-45]", false, true, false}),
     [](const testing::TestParamInfo<FlagCase>& row) { return std::string(row.param.name); });
 
 TEST(LaminateProperties, MirrorOfAnotherMaterialIsNotSymmetric) {
