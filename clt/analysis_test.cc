@@ -343,8 +343,8 @@ Laminate many_plies(std::size_t plies, bool last_invalid) {
 // The estimate of clt/analysis.h, term by term.
 double documented_bytes(double plies, double materials, double cases) {
   return cases * (sizeof(CaseResult) + plies * sizeof(PlyResponse)) +
-         plies * sizeof(PlyStiffness) + materials * sizeof(CriterionConstants) +
-         sizeof(Analysis);
+         plies * (sizeof(PlyStiffness) + 2 * sizeof(PropertiesWorkspace::PlyKey)) +
+         materials * sizeof(CriterionConstants) + sizeof(Analysis);
 }
 
 struct SizeCase {
