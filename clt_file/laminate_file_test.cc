@@ -226,6 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
                     with("alpha1 = \xC2\xB1"
                          "1\n"),
                     7, 10, "not valid TOML: expected a value, found U+00B1"},
+        // A NUL (written \u0000 in the file) reaches the message as \x00, with what follows.
+        RefusalCase{"NulInLayupCode",
+                    with("", "[laminate]\nmaterial = \"cfrp\"\nlayup = \"[0/9\\u00000]s\"\n"),
+                    9, 9,
+                    "malformed layup code \"[0/9\\x000]s\": expected \"/\" or \"]\" at character 5, "
+                    "found \"\\x00\""},
+        RefusalCase{"NulInMaterialName",
+                    with("", "[laminate]\nplies = [{material = \"cf\\u0000rp\", angle = 0}]\n"),
+                    8, 22, "unknown material \"cf\\x00rp\""},
         RefusalCase{"InvalidUtf8InAName", with("", "[laminate]\nmaterial = \"cf\xF0\x9F\"\n"), 8,
                     15, "not valid TOML: not valid UTF-8 (byte 0xF0)"},
         RefusalCase{"DeepDottedKey",
