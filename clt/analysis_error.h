@@ -8,6 +8,15 @@
 
 namespace clt {
 
+// `text` with every NUL byte written as the four characters \x00, so that a message
+// quoting a name or code from the input keeps its whole length through what().
+inline std::string message_text(std::string text) {
+  for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 4)) {
+    text.replace(at, 1, "\\x00");
+  }
+  return text;
+}
+
 class AnalysisError : public std::runtime_error {
  public:
   enum class Kind {
@@ -24,7 +33,7 @@ class AnalysisError : public std::runtime_error {
   static constexpr std::size_t kNoCase = static_cast<std::size_t>(-1);
 
   AnalysisError(Kind kind, const std::string& what, std::size_t load_case = kNoCase)
-      : std::runtime_error(what), kind_(kind), load_case_(load_case) {}
+      : std::runtime_error(message_text(what)), kind_(kind), load_case_(load_case) {}
   Kind kind() const { return kind_; }
   // The index of the load case that failed, or kNoCase when the laminate itself did.
   std::size_t load_case() const { return load_case_; }

@@ -24,7 +24,7 @@ struct SourcePosition {
 class FileError : public std::runtime_error {
  public:
   FileError(const std::string& what, SourcePosition where)
-      : std::runtime_error(what), where_(where) {}
+      : std::runtime_error(message_text(what)), where_(where) {}
   SourcePosition where() const { return where_; }
 
  private:

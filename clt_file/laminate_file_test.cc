@@ -233,6 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
             10, 1,
             "not valid TOML: the first character after a line-ending backslash must be "
             "ASCII, not U+0347"},
+        // A NUL (written \u0000 in the file) reaches the message as \x00, with what follows.
+        RefusalCase{"NulInLayupCode",
+                    with("", "[laminate]\nmaterial = \"cfrp\"\nlayup = \"[0/9\\u00000]s\"\n"),
+                    9, 9,
+                    "malformed layup code \"[0/9\\x000]s\": expected \"/\" or \"]\" at character 5, "
+                    "found \"\\x00\""},
+        RefusalCase{"NulInMaterialName",
+                    with("", "[laminate]\nplies = [{material = \"cf\\u0000rp\", angle = 0}]\n"),
+                    8, 22, "unknown material \"cf\\x00rp\""},
         RefusalCase{"InvalidUtf8InAName", with("", "[laminate]\nmaterial = \"cf\xF0\x9F\"\n"), 8,
                     15, "not valid TOML: not valid UTF-8 (byte 0xF0)"},
         RefusalCase{"DeepDottedKey",
