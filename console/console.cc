@@ -12,6 +12,8 @@
 #include <istream>
 #include <ostream>
 
+#include "console/interrupt.h"
+
 namespace console {
 namespace {
 
@@ -147,7 +149,16 @@ void wait_for(int fd, short events) {
 }  // namespace
 
 std::size_t DescriptorInput::read(char* buffer, std::size_t size) {
+  // While signals are caught (a person at a terminal), the wait for input also watches
+  // the pipe the handler writes to, so that a signal ends the wait however it falls.
+  const int interrupt = interrupt_fd();
   while (true) {
+    if (interrupt >= 0) {
+      throw_if_interrupted();
+      pollfd ready[2] = {{fd_, POLLIN, 0}, {interrupt, POLLIN, 0}};
+      static_cast<void>(::poll(ready, 2, -1));  // an error or EINTR: the read tells
+      throw_if_interrupted();
+    }
     const ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
@@ -494,6 +505,7 @@ bool Console::read_line(std::string& line) {
   if (interactive_) line_closed_at_ = handed_on_ + output_.size();
   misread_length_ = 0;
   if (shared_line_) line_open_ = false;
+  keep_reply(line);
   return true;
 }
 
@@ -504,8 +516,9 @@ Real Console::read_real() {
   if (!text.valid) {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() + "\" is not " + expected);
   }
-  if (text.quick) return text.value;
-  return convert_real(token);
+  const Real value = text.quick ? text.value : convert_real(token);
+  keep_reply(token);
+  return value;
 }
 
 Real Console::convert_real(std::string_view token) {
@@ -547,6 +560,7 @@ int Console::read_int() {
     throw InputError("reply " + quoted(token) + " to \"" + last_prompt() +
                      "\" lies outside the 32-bit integer range");
   }
+  keep_reply(token);
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 

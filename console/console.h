@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "clt_legacy/error.h"
 #include "clt_legacy/real.h"
@@ -237,8 +238,24 @@ class Console {
   void set_messages(const char* program, int fd);
   void set_messages(const char* program, std::ostream& messages, bool screen = false);
   void message(std::string_view text);
+  // The terminal has echoed something that leaves the screen's line open (Ctrl-C's "^C"):
+  // the next message begins on a new line.
+  void note_open_echo() { open_echo_ = true; }
+  // At a terminal every reply that a read takes is kept, in order, so that a run that
+  // ends early can save the session (console/session_deck.h): the value of read_real and
+  // read_int as typed, without the rest of its line, and the line of read_line. A reply
+  // the read refuses is not kept; one refused afterwards is forgotten by whoever refuses
+  // it (dialogue/ask.h). From a deck nothing is kept.
+  const std::vector<std::string>& kept_replies() const { return kept_replies_; }
+  // Forgets the replies kept after the first `count`.
+  void forget_replies_from(std::size_t count) {
+    if (count < kept_replies_.size()) kept_replies_.resize(count);
+  }
 
  private:
+  void keep_reply(std::string_view reply) {
+    if (interactive_) kept_replies_.emplace_back(reply);
+  }
   class RecordSink;
   void emit(std::string_view record);  // record without its carriage-control character
   // A record goes into the output at the position begin_record returns; finish_record
@@ -307,12 +324,14 @@ class Console {
   int output_fd_ = -1;
   // A person at a terminal.
   bool interactive_ = false;
+  std::vector<std::string> kept_replies_;
   std::array<char, 40> misread_{};
   std::size_t misread_length_ = 0;
   const char* program_ = "";
   int messages_fd_ = -1;
   std::ostream* messages_ = nullptr;
   bool screen_ = false;
+  bool open_echo_ = false;
   std::size_t handed_on_ = 0;                       // characters handed on so far
   char last_handed_on_ = '\n';                      // the last of them
   std::size_t line_closed_at_ = std::string::npos;  // output count at an echo or message

@@ -34,6 +34,7 @@ void Console::note_misread(std::size_t length) {
 }
 
 bool Console::screen_line_open() const {
+  if (open_echo_) return true;
   if (handed_on_ + output_.size() == line_closed_at_) return false;
   const char last = output_.size() > 0 ? output_.view().back() : last_handed_on_;
   return last != '\n';
@@ -63,6 +64,7 @@ void Console::message(std::string_view text) {
   std::string line = screen_ && screen_line_open() ? "\n" : "";
   line.append(program_).append(": ").append(text).append("\n");
   line_closed_at_ = handed_on_ + output_.size();
+  open_echo_ = false;
   if (messages_ != nullptr) {
     messages_->write(line.data(), static_cast<std::streamsize>(line.size()));
     messages_->flush();

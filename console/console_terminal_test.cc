@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -66,6 +67,33 @@ TEST(ConsoleMisreadReply, NamesTheReplyUpToItsNextBlank) {
   EXPECT_EQ(console.misread_reply(), "1/2");
   EXPECT_EQ(console.read_real(), 7.0f);
   EXPECT_EQ(console.misread_reply(), long_value.substr(0, 40));
+}
+
+// At a terminal each reply a read takes is kept as typed (the value without the rest of its
+// line, or the whole line for read_line); a reply the read refuses is not. From a deck
+// nothing is kept.
+TEST(ConsoleKeptReplies, AreTheRepliesTakenAtATerminalInOrder) {
+  for (const bool interactive : {true, false}) {
+    std::istringstream in("  1.41E5   E1 note\n\n\n0.3,x\nabc\n-7\n  a shell line  \n+2d3\n");
+    std::ostringstream out;
+    Console console(in, out);
+    console.set_interactive(interactive);
+    EXPECT_EQ(console.read_real(), 141000.0f);
+    EXPECT_EQ(console.read_real(), 0.3f);
+    EXPECT_THROW(console.read_real(), InputError);
+    EXPECT_EQ(console.read_int(), -7);
+    std::string line;
+    EXPECT_TRUE(console.read_line(line));
+    EXPECT_EQ(console.read_real(), 2000.0f);
+    const std::vector<std::string> expected =
+        interactive ? std::vector<std::string>{"1.41E5", "0.3", "-7", "  a shell line  ", "+2d3"}
+                    : std::vector<std::string>{};
+    EXPECT_EQ(console.kept_replies(), expected) << "interactive " << interactive;
+    console.forget_replies_from(9);  // beyond what is kept: nothing
+    EXPECT_EQ(console.kept_replies(), expected);
+    console.forget_replies_from(2);
+    EXPECT_EQ(console.kept_replies().size(), interactive ? 2u : 0u);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #ifndef DIALOGUE_ASK_H_
 #define DIALOGUE_ASK_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "clt_legacy/error.h"
@@ -59,33 +60,45 @@ bool may_ask_again(console::Console& console, const clt_legacy::InputError& refu
 
 // Runs `questions`, a run of questions that a later refusal concerns as a whole (one
 // material set). At a terminal such a refusal (InputError, the end of input aside) is shown
-// and `questions` runs again from its first question; from a deck it ends the run.
+// and `questions` runs again from its first question, the replies kept for the session
+// deck since the first forgotten; from a deck it ends the run. A refusal that ends the run
+// leaves the replies accepted before it kept, so that the saved session replays up to it.
 // (Templates, not std::function: every question of every run passes here.)
 template <typename Questions>
 void ask_again_on_refusal(console::Console& console, Questions&& questions) {
+  const std::size_t kept = console.kept_replies().size();
   while (true) {
     try {
       questions();
       return;
     } catch (const clt_legacy::InputError& refusal) {
       if (!may_ask_again(console, refusal)) throw;
+      console.forget_replies_from(kept);
     }
   }
 }
 
 // Writes `prompt`, reads a value with `read(console)`, and calls `check`, which refuses the
-// value by throwing InputError; returns the value.
+// value by throwing InputError; returns the value. A refused reply is not kept for the
+// session deck.
 template <typename T, typename Read, typename Check>
 T ask(console::Console& console, const Prompt& prompt, Read read, Check check) {
   T value{};
   ask_again_on_refusal(console, [&] {
     prompt.write(console);
-    value = read(console);
-    if (!console.misread_reply().empty()) name_misread(console);
-    check(value);
+    const std::size_t kept = console.kept_replies().size();
+    try {
+      value = read(console);
+      if (!console.misread_reply().empty()) name_misread(console);
+      check(value);
+    } catch (const clt_legacy::InputError&) {
+      console.forget_replies_from(kept);
+      throw;
+    }
   });
   return value;
 }
+
 
 // ask for a real or a whole number.
 template <typename Check = NoCheck>

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "clt_legacy/error.h"
 #include "dialogue/laminate_dialogue.h"
@@ -159,6 +160,49 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleSet{"PoissonBelowTheBound", "400\n100\n1.99\n50\n1\n", false, false},
         // Isotropic with nu12 < -1: the computed G12 is negative.
         ImpossibleSet{"IsotropicPoissonBelowMinusOne", "100\n100\n-1.5\n1\n", false, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// What the session deck keeps of a terminal session: the replies accepted, in order;
+// neither a reply refused by its read, by its check or as a misread, nor a set refused as a
+// whole; a refusal that ends the run (here the end of input) keeps what came before it.
+struct KeptCase {
+  const char* name;
+  const char* typed;
+  std::vector<std::string> kept;
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+class KeptRepliesTest : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptRepliesTest, AreTheAcceptedRepliesInOrder) {
+  const KeptCase& c = GetParam();
+  Session s(c.typed, true);
+  clt_legacy::Laminate lam;
+  try {
+    material_dialogue(s.console, lam, 2);
+  } catch (const InputError&) {  // the end of input in the middle of a set
+  }
+  EXPECT_EQ(s.console.kept_replies(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptRepliesTest,
+    testing::Values(
+        KeptCase{"Clean", "141000\n9400\n0.3\n4600\n0.125\n",
+                 {"141000", "9400", "0.3", "4600", "0.125"}},
+        KeptCase{"UnreadableReply", "141000\n94o0\n9400\n", {"141000", "9400"}},
+        KeptCase{"Misread", "141000\n9400\n0,3\n0.3\n", {"141000", "9400", "0.3"}},
+        // The third set is one too many (capacity 2): refused by the check, asked again.
+        KeptCase{"RefusedByItsCheck",
+                 "1\n1\n0\n1\n2\n2\n0\n1\n3\n-1\n",
+                 {"1", "1", "0", "1", "2", "2", "0", "1", "-1"}},
+        // Typed without a line end and then Ctrl-D: the refusal ends the run, the refused
+        // reply is not kept.
+        KeptCase{"RefusedByItsCheckAtTheEndOfInput",
+                 "1\n1\n0\n1\n2\n2\n0\n1\n3",
+                 {"1", "1", "0", "1", "2", "2", "0", "1"}},
+        KeptCase{"SetRefusedAsAWhole", "0\n9400\n0.3\n141000\n9400\n",
+                 {"141000", "9400"}},
+        KeptCase{"EndInTheMiddleOfASet", "141000\n9400\n", {"141000", "9400"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

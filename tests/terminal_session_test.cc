@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -340,6 +342,310 @@ TEST(DeckNotes, ANoteAfterABlankIsNotWarnedAbout) {
   const Outcome o = run_deck(laminate_tests::binary_path(laminate_tests::Program::kPlate), deck_of(steps));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
+}
+
+}  // namespace
+
+// ---- A session that ends early is saved ----
+//
+// At a terminal a run that ends before its report is complete saves the replies it
+// accepted, one a line, as PROGRAM-YYYYMMDD-HHMMSS.deck in the current folder, and its last
+// message names the file; that deck, piped in, replays the session up to where it ended.
+// From a deck nothing is saved.
+
+namespace {
+
+// Every test of this file runs in a folder of its own, made for it and removed after it,
+// so that the sessions they end early save their decks there.
+class FreshFolder : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    home_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("terminal_session_test." + std::to_string(getpid()) +
+                                        "." + std::to_string(++tests_));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
+
+ private:
+  fs::path home_, dir_;
+  int tests_ = 0;
+};
+
+const bool kInFreshFolders = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshFolder);
+  return true;
+}();
+
+// The names of the files in the current folder, sorted.
+std::vector<std::string> files_here() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names a session deck of `program` may have when the run ended between `from` and
+// `to` (local time), variant `variant`.
+std::vector<std::string> deck_names(const std::string& program, std::time_t from, std::time_t to,
+                                    int variant = 1) {
+  std::vector<std::string> names;
+  for (std::time_t t = from; t <= to; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    names.push_back(program + "-" + stamp + (variant > 1 ? "-" + std::to_string(variant) : "") +
+                    ".deck");
+  }
+  return names;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The last non-empty line of a screen.
+std::string last_line(const std::vector<std::string>& screen) {
+  for (auto line = screen.rbegin(); line != screen.rend(); ++line) {
+    if (!line->empty()) return *line;
+  }
+  return "";
+}
+
+// The lines of a screen that are neither empty nor a message of `program`.
+std::vector<std::string> without_messages(const std::vector<std::string>& screen,
+                                          const std::string& program) {
+  std::vector<std::string> lines;
+  for (const std::string& line : screen) {
+    if (!line.empty() && line.rfind(program + ": ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool shows(const std::vector<std::string>& screen, const std::string& line) {
+  return std::find(screen.begin(), screen.end(), line) != screen.end();
+}
+
+std::string saved_message(const std::string& program, const std::string& deck) {
+  return program + ": the replies typed so far are saved in " + deck + "; \"" + program + " < " +
+         deck + "\" replays them";
+}
+
+// How a session ends: Ctrl-D or Ctrl-C typed at a load prompt, or a layup without plies,
+// refused once the laminate is analysed (viscolam first holds its "Singular matrix."
+// pause, where an empty line is typed).
+enum class End { kCtrlD, kCtrlC, kLaterRefusal };
+struct Ending {
+  const char* name;
+  End end;
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class SessionDeckTest : public testing::TestWithParam<std::tuple<Program, Ending>> {};
+
+TEST_P(SessionDeckTest, HoldsTheAcceptedRepliesAndReplaysTheSession) {
+  const auto& [program, ending] = GetParam();
+  const std::string name = program.name;
+  const std::vector<Step> clean = session(name);
+  // The session as typed up to where it ends: a refused reply at E2 first, then the clean
+  // replies; `kept` the replies the deck must hold.
+  std::vector<Step> typed;
+  std::string kept;
+  std::string end_prompt;
+  for (const Step& s : clean) {
+    if (ending.end == End::kCtrlD && s.prompt == "   My: ") break;
+    if (ending.end == End::kCtrlC && s.prompt == "  Nxy: ") break;
+    if (s.tag == "E2") typed.push_back({s.prompt, "94o0", ""});
+    if (ending.end == End::kLaterRefusal && s.tag == "ply1") {
+      typed.push_back({s.prompt, "-1", ""});
+      kept += "-1\n";
+      if (name == "viscolam") {
+        typed.push_back({"viscolam: the next line you type is run as a shell command (an empty "
+                         "line runs nothing), and then the run ends",
+                         "", ""});
+        kept += "\n";
+      }
+      break;
+    }
+    typed.push_back(s);
+    kept += s.reply + "\n";
+  }
+  const std::size_t last = clean.size();
+  for (std::size_t i = 0; i < last; ++i) {
+    if (clean[i].prompt == (ending.end == End::kCtrlD ? "   My: " : "  Nxy: ")) {
+      end_prompt = clean[i].prompt;
+      break;
+    }
+  }
+
+  const std::time_t before = std::time(nullptr);
+  Terminal t(program.binary);
+  for (const Step& s : typed) t.answer(s.prompt, s.reply);
+  if (ending.end == End::kCtrlD) t.type_at(end_prompt, "\x04");
+  if (ending.end == End::kCtrlC) t.type_at(end_prompt, "\x03");
+  const int status = t.finish();
+  const std::time_t after = std::time(nullptr);
+  const std::vector<std::string> screen = t.screen();
+  const int refused_status = name == "lamcalc" ? 2 : 1;  // lamcalc's library stops the run
+  EXPECT_EQ(status, ending.end == End::kCtrlC         ? 130
+                    : ending.end == End::kLaterRefusal ? refused_status
+                                                       : 1);
+
+  // One new file, named for the program and the time the run ended, holding the accepted
+  // replies; the last message names it.
+  const std::vector<std::string> files = files_here();
+  ASSERT_EQ(files.size(), 1u) << testing::PrintToString(files);
+  const std::string deck = files[0];
+  const std::vector<std::string> names = deck_names(name, before, after);
+  EXPECT_NE(std::find(names.begin(), names.end(), deck), names.end()) << deck;
+  EXPECT_EQ(slurp(deck), kept);
+  EXPECT_EQ(last_line(screen), saved_message(name, deck));
+  if (ending.end == End::kCtrlC) {
+    EXPECT_TRUE(shows(screen, name + ": interrupted")) << testing::PrintToString(screen);
+  }
+
+  // Piped in, the deck gives the same report and ends at the same point; it saves nothing.
+  const std::string replies = slurp(deck);
+  Terminal replay(program.binary, &replies);
+  EXPECT_EQ(replay.finish(), ending.end == End::kLaterRefusal ? refused_status : 1);
+  const std::vector<std::string> replayed = replay.screen();
+  EXPECT_EQ(without_messages(report_of(replayed), name), without_messages(report_of(screen), name));
+  if (ending.end != End::kLaterRefusal) {
+    EXPECT_FALSE(report_of(screen).empty());
+    const std::string end_of_input = name +
+                                     ": end of input while waiting for a real number (prompt \"" +
+                                     trimmed(end_prompt) + "\")";
+    EXPECT_EQ(last_line(replayed), end_of_input);
+    if (ending.end == End::kCtrlD) {
+      EXPECT_TRUE(shows(screen, end_of_input));
+    }
+  } else {
+    const std::string refusal = last_line(replayed);
+    EXPECT_NE(refusal.find("the layup has no plies"), std::string::npos) << refusal;
+    EXPECT_TRUE(shows(screen, refusal)) << refusal;
+  }
+  EXPECT_EQ(files_here(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SessionDeckTest,
+                         testing::Combine(testing::ValuesIn(programs()),
+                                          testing::Values(Ending{"CtrlD", End::kCtrlD},
+                                                          Ending{"CtrlC", End::kCtrlC},
+                                                          Ending{"LaterRefusal",
+                                                                 End::kLaterRefusal})),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) + "_" +
+                                  std::get<1>(row.param).name;
+                         });
+
+class SessionDeckFileTest : public testing::TestWithParam<Program> {};
+
+// Ctrl-D at E2: the deck holds the replies before it.
+std::string short_deck(const std::string& program) {
+  std::string deck;
+  for (const Step& s : session(program)) {
+    if (s.tag == "E2") break;
+    deck += s.reply + "\n";
+  }
+  return deck;
+}
+
+void end_at_e2(Terminal& t, const std::string& program) {
+  const std::vector<Step> clean = session(program);
+  for (const Step& s : clean) {
+    if (s.tag == "E2") {
+      t.type_at(s.prompt, "\x04");
+      return;
+    }
+    t.answer(s.prompt, s.reply);
+  }
+}
+
+// Files under every name the deck could take in the next minute stay as they were: the
+// deck takes the second variant of its name.
+TEST_P(SessionDeckFileTest, NeverOverwritesAnExistingFile) {
+  const std::string name = GetParam().name;
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& taken : deck_names(name, now, now + 60)) {
+    std::ofstream(taken) << "mine: " << taken << "\n";
+  }
+  const std::vector<std::string> mine = files_here();
+  Terminal t(GetParam().binary);
+  end_at_e2(t, name);
+  EXPECT_EQ(t.finish(), 1);
+  const std::time_t after = std::time(nullptr);
+  std::vector<std::string> added;
+  for (const std::string& file : files_here()) {
+    if (std::find(mine.begin(), mine.end(), file) == mine.end()) added.push_back(file);
+  }
+  ASSERT_EQ(added.size(), 1u) << testing::PrintToString(added);
+  const std::vector<std::string> second = deck_names(name, now, after, 2);
+  EXPECT_NE(std::find(second.begin(), second.end(), added[0]), second.end()) << added[0];
+  EXPECT_EQ(slurp(added[0]), short_deck(name));
+  for (const std::string& file : mine) EXPECT_EQ(slurp(file), "mine: " + file + "\n");
+  EXPECT_EQ(last_line(t.screen()), saved_message(name, added[0]));
+}
+
+// From a deck, whether standard output is a file or the terminal, a run that ends early
+// writes no file, and its messages are what they always were.
+TEST_P(SessionDeckFileTest, RedirectedInputSavesNothing) {
+  const std::string name = GetParam().name;
+  const std::string deck = short_deck(name);
+  const Outcome o = run_deck(GetParam().binary, deck);
+  EXPECT_EQ(o.status, 1);
+  std::string e2;
+  for (const Step& s : session(name)) {
+    if (s.tag == "E2") e2 = trimmed(s.prompt);
+  }
+  EXPECT_EQ(o.err, name + ": end of input while waiting for a real number (prompt \"" + e2 +
+                       "\")\n");
+  Terminal t(GetParam().binary, &deck);
+  EXPECT_EQ(t.finish(), 1);
+  EXPECT_EQ(last_line(t.screen()), trimmed(o.err.substr(0, o.err.size() - 1)));
+  EXPECT_EQ(files_here(), std::vector<std::string>{});
+}
+
+// Ctrl-D at the first prompt: nothing was typed, so nothing is saved.
+TEST_P(SessionDeckFileTest, NothingTypedSavesNothing) {
+  const std::string name = GetParam().name;
+  Terminal t(GetParam().binary);
+  t.type_at(session(name).front().prompt, "\x04");
+  EXPECT_EQ(t.finish(), 1);
+  EXPECT_NE(last_line(t.screen()).find(name + ": end of input"), std::string::npos);
+  EXPECT_EQ(files_here(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SessionDeckFileTest, testing::ValuesIn(programs()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A current folder that no longer exists: the deck cannot be created, and the last
+// message says so, naming the file and the reason.
+TEST(SessionDeckFile, ThatCannotBeWrittenIsNamedWithTheReason) {
+  const fs::path gone = fs::current_path() / "gone";
+  fs::create_directory(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  const std::time_t before = std::time(nullptr);
+  Terminal t(laminate_tests::binary_path(laminate_tests::Program::kPlate));
+  end_at_e2(t, "plate");
+  EXPECT_EQ(t.finish(), 1);
+  const std::time_t after = std::time(nullptr);
+  const std::string message = last_line(t.screen());
+  bool named = false;
+  for (const std::string& deck : deck_names("plate", before, after)) {
+    named = named || message == "plate: the replies typed so far could not be saved: cannot "
+                                "create " + deck + ": No such file or directory";
+  }
+  EXPECT_TRUE(named) << message;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The built program on a real pseudo-terminal: what the screen shows when a user types
 // the replies, and when only standard output is the terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,9 +138,30 @@ TEST(TerminalSession, EachReplyStandsBelowItsPromptWithNoEmptyLineAfterIt) {
   EXPECT_EQ(t.screen(), expected);
 }
 
+// The current folder of a test, made for it and removed after it: a session that ends
+// early saves its replies there.
+class TemporaryFolder {
+ public:
+  TemporaryFolder()
+      : home_(std::filesystem::current_path()),
+        dir_(std::filesystem::temp_directory_path() /
+             ("thermlam_terminal_test." + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~TemporaryFolder() {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path home_, dir_;
+};
+
 // The message stands below the typed reply and the prompt below it, the run goes on (here
 // to a layup without plies, which is refused).
 TEST(TerminalSession, RefusedReplyIsReportedOnTheTerminalAndAskedAgain) {
+  const TemporaryFolder folder;
   Terminal t(THERMLAM_BINARY);
   t.answer_below("input temperature difference: ", "hot");
   t.answer_below("input temperature difference: ", "2");
