@@ -127,9 +127,36 @@ constexpr std::string_view kMaterialKeys[] = {"E1",     "E2",     "nu12",  "G12"
                                               "alpha1", "alpha2", "beta1", "beta2", "Xt",
                                               "Xc",     "Yt",     "Yc",    "S"};
 constexpr std::string_view kStrengthKeys[5] = {"Xt", "Xc", "Yt", "Yc", "S"};
+// The keys that only an orthotropic material takes, and those that take their place in an
+// isotropic one; every other key of kMaterialKeys (thickness, strengths) both take.
+constexpr std::string_view kOrthotropicKeys[] = {"E1",     "E2",     "nu12",  "G12",
+                                                 "alpha1", "alpha2", "beta1", "beta2"};
+constexpr std::string_view kIsotropicKeys[] = {"E", "nu", "alpha", "beta"};
 constexpr std::string_view kLaminateKeys[] = {"material", "layup", "plies"};
 constexpr std::string_view kPlyKeys[] = {"material", "angle", "t"};
-constexpr std::string_view kLoadCaseKeys[] = {"name", "N", "M", "delta_T", "delta_C"};
+constexpr std::string_view kLoadCaseKeys[] = {"name", "N", "M", "delta_T", "delta_C",
+                                              "prescribed"};
+// The deformations a load case may prescribe, in the order of the resultants they replace.
+constexpr std::string_view kPrescribedKeys[6] = {"eps_x",   "eps_y",   "gamma_xy",
+                                                 "kappa_x", "kappa_y", "kappa_xy"};
+constexpr std::string_view kResultantNames[6] = {"Nx", "Ny", "Nxy", "Mx", "My", "Mxy"};
+
+bool one_of(std::string_view key, std::span<const std::string_view> keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The keys of an isotropic material: E, nu, t, alpha, beta, then the keys of kMaterialKeys
+// that are not the orthotropic constants, in their order.
+const std::vector<std::string_view>& isotropic_material_keys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> k = {"E", "nu", "t", "alpha", "beta"};
+    for (std::string_view key : kMaterialKeys) {
+      if (!one_of(key, kOrthotropicKeys) && !one_of(key, k)) k.push_back(key);
+    }
+    return k;
+  }();
+  return keys;
+}
 
 // Reads the parsed document into a LaminateFile, checking everything; the parser gives the
 // keys of a table in their sorted order, so every fault found is kept with its place and
@@ -258,6 +285,63 @@ class Reader {
       return m;
     }
     const toml::table& t = *table;
+    if (isotropic(t, context)) {
+      read_isotropic(t, context, m);
+    } else {
+      read_orthotropic(t, context, m);
+    }
+    read_strengths(t, context, m);
+    return m;
+  }
+
+  // Whether `t` describes an isotropic material: its first key of either kind (in the file)
+  // is one of kIsotropicKeys. A key of the other kind is a fault at its place.
+  bool isotropic(const toml::table& t, const std::string& context) {
+    const toml::key* first = nullptr;
+    for (const auto& entry : t) {
+      const toml::key& key = entry.first;
+      if (!one_of(key.str(), kIsotropicKeys) && !one_of(key.str(), kOrthotropicKeys)) continue;
+      if (!first || before(position_of(key), position_of(*first))) first = &key;
+    }
+    const bool iso = first && one_of(first->str(), kIsotropicKeys);
+    const std::span<const std::string_view> other =
+        iso ? std::span<const std::string_view>(kOrthotropicKeys) : kIsotropicKeys;
+    for (const auto& entry : t) {
+      const toml::key& key = entry.first;
+      if (!one_of(key.str(), other)) continue;
+      fault_with(position_of(key), position_of(key), [&] {
+        return context + " mixes the isotropic key " + quoted(iso ? first->str() : key.str()) +
+               " and the orthotropic key " + quoted(iso ? key.str() : first->str()) +
+               " (give E, nu and t for an isotropic material, or E1, E2, nu12, G12 and t)";
+      });
+    }
+    return iso;
+  }
+
+  // E, nu, t and the optional alpha and beta, as the orthotropic constants E1 = E2 = E,
+  // nu12 = nu, G12 = E / (2 (1 + nu)), alpha1 = alpha2 = alpha, beta1 = beta2 = beta.
+  void read_isotropic(const toml::table& t, const std::string& context, Material& m) {
+    check_keys(t, isotropic_material_keys(), context);
+    const auto e = required_number(t, "E", context);
+    const auto nu = required_number(t, "nu", context);
+    const auto thickness = required_number(t, "t", context);
+    require_positive(t, "E", e, context);
+    require_positive(t, "t", thickness, context);
+    // -1 < nu < 1/2: the bulk and shear moduli positive (a positive definite stiffness).
+    if (nu && !(*nu > -1 && *nu < 0.5)) {
+      fault(position_of(*t.get("nu")),
+            context + " nu must be greater than -1 and less than 0.5");
+    }
+    Lamina& l = m.lamina;
+    l.e1 = l.e2 = e.value_or(0);
+    l.nu12 = nu.value_or(0);
+    l.g12 = l.e1 / (2 * (1 + l.nu12));
+    m.thickness = thickness.value_or(0);
+    l.alpha1 = l.alpha2 = optional_number(t, "alpha", context).value_or(0);
+    l.beta1 = l.beta2 = optional_number(t, "beta", context).value_or(0);
+  }
+
+  void read_orthotropic(const toml::table& t, const std::string& context, Material& m) {
     check_keys(t, kMaterialKeys, context);
     const auto e1 = required_number(t, "E1", context);
     const auto e2 = required_number(t, "E2", context);
@@ -282,6 +366,9 @@ class Reader {
       fault(position_of(*t.get("nu12")),
             context + ": the ply stiffness is not positive definite (nu12^2 >= E1/E2)");
     }
+  }
+
+  void read_strengths(const toml::table& t, const std::string& context, Material& m) {
     int given = 0;
     double values[5] = {};
     for (int i = 0; i < 5; ++i) {
@@ -302,7 +389,6 @@ class Reader {
       missing(t, context + " gives " + std::to_string(given) + " of the five strengths; missing " +
                      absent + " (give all of Xt, Xc, Yt, Yc and S, or none)");
     }
-    return m;
   }
 
   // The index of the material that `node` names, or nothing after a fault.
@@ -439,8 +525,34 @@ class Reader {
     }
     c.delta_t = optional_number(t, "delta_T", context).value_or(0);
     c.delta_c = optional_number(t, "delta_C", context).value_or(0);
+    if (const toml::node* p = t.get("prescribed")) read_prescribed(t, *p, context, c);
     file_.load_cases.push_back(std::move(c));
     file_.load_case_at.push_back(position_of(t));
+  }
+
+  // The prescribed deformations of load case `c` (an inline table or a table of numbers);
+  // a resultant given other than 0 on a prescribed axis is a fault at that number.
+  void read_prescribed(const toml::table& t, const toml::node& node, const std::string& context,
+                       LoadCase& c) {
+    const toml::table* prescribed = node.as_table();
+    if (!prescribed) {
+      fault(position_of(node), context + " prescribed must be a table, such as "
+                                         "{ eps_x = 0.001, kappa_y = 0 }");
+      return;
+    }
+    const std::string where = context + " prescribed";
+    check_keys(*prescribed, kPrescribedKeys, where);
+    for (std::size_t i = 0; i < 6; ++i) {
+      const toml::node* value = prescribed->get(kPrescribedKeys[i]);
+      if (!value) continue;
+      c.prescribed[i] = number(*value, where + " " + std::string(kPrescribedKeys[i]));
+      if (c.resultants[i] == 0) continue;
+      // The number given for that resultant: N or M, then its place in the array.
+      const toml::node* n = i < 3 ? t.get("N") : t.get("M");
+      fault(position_of(*n->as_array()->get(i % 3)),
+            context + " gives " + std::string(kResultantNames[i]) + " other than 0 where " +
+                std::string(kPrescribedKeys[i]) + " is prescribed (give one of them)");
+    }
   }
 
   void read_loads(const toml::node& loads) {

@@ -43,7 +43,12 @@ struct LaminateFile {
 // of the grammar, nesting deeper than 32 levels: see clt_file/toml_syntax.h), an unknown
 // key, a missing or mistyped value, a number that is not finite, a modulus, thickness or
 // strength that is not positive, one to four strengths, a ply stiffness that is not
-// positive definite (nu12^2 >= E1/E2), N or M not three numbers, an unknown material, a
+// positive definite (nu12^2 >= E1/E2), an isotropic material (E, nu, t and optionally alpha
+// and beta, read as E1 = E2 = E, nu12 = nu, G12 = E / (2 (1 + nu)), alpha1 = alpha2 = alpha,
+// beta1 = beta2 = beta) with nu outside (-1, 0.5) or with a key of an orthotropic one
+// (E1, E2, nu12, G12, alpha1, alpha2, beta1, beta2), N or M not three numbers, a
+// prescribed deformation (a table of eps_x, eps_y, gamma_xy, kappa_x, kappa_y, kappa_xy)
+// where the resultant on its axis is given other than 0, an unknown material, a
 // malformed layup code, both or neither of layup and plies, and no plies. Every check is
 // made and the error names the fault that comes first in the file, a missing value counting
 // as one at the end of its table (and placed at the table). An unknown key or material

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,54 @@ TEST(LaminateFile, PliesFindTheirMaterialsByName) {
   }
 }
 
+TEST(LaminateFile, ReadsAnIsotropicMaterial) {
+  const LaminateFile in = read_laminate_file(
+      "[materials.al]\nE = 70000\nnu = 0.33\nt = 2\nalpha = 23e-6\nbeta = 1e-4\n"
+      "Xt = 300\nXc = 300\nYt = 300\nYc = 300\nS = 170\n"
+      "[materials.steel]\nt = 1\nnu = -0.25\nE = 200000\n"
+      "[laminate]\nmaterial = \"al\"\nplies = [{angle = 0}, {material = \"steel\", angle = 30}]\n",
+      "f.toml");
+  ASSERT_EQ(in.laminate.materials.size(), 2u);
+  const Material& al = in.laminate.materials[0];
+  EXPECT_EQ(al.lamina.e1, 70000);
+  EXPECT_EQ(al.lamina.e2, 70000);
+  EXPECT_EQ(al.lamina.nu12, 0.33);
+  EXPECT_DOUBLE_EQ(al.lamina.g12, 70000 / 2.66);
+  EXPECT_EQ(al.lamina.alpha1, 23e-6);
+  EXPECT_EQ(al.lamina.alpha2, 23e-6);
+  EXPECT_EQ(al.lamina.beta1, 1e-4);
+  EXPECT_EQ(al.lamina.beta2, 1e-4);
+  EXPECT_EQ(al.thickness, 2);
+  ASSERT_TRUE(al.strengths);
+  EXPECT_EQ(al.strengths->s, 170);
+  const Material& steel = in.laminate.materials[1];
+  EXPECT_DOUBLE_EQ(steel.lamina.g12, 200000 / 1.5);
+  EXPECT_EQ(steel.lamina.alpha1, 0);
+  EXPECT_FALSE(steel.strengths);
+  EXPECT_EQ(in.laminate.plies[1].thickness, 1);
+}
+
+TEST(LaminateFile, ReadsPrescribedDeformations) {
+  const LaminateFile in = read_laminate_file(
+      std::string(kMaterial) + kLaminate +
+          "[[loads]]\nN = [0, 25, 0]\nM = [1, 0, 0]\n"
+          "prescribed = { eps_x = 0.001, kappa_y = 0 }\n"
+          "[[loads]]\nN = [1, 2, 3]\n"
+          "[[loads]]\n[loads.prescribed]\nkappa_xy = 2\ngamma_xy = -1e-3\n",
+      "f.toml");
+  ASSERT_EQ(in.load_cases.size(), 3u);
+  using Prescribed = std::array<std::optional<double>, 6>;
+  Prescribed first, third;
+  first[0] = 0.001;
+  first[4] = 0;
+  third[2] = -1e-3;
+  third[5] = 2;
+  EXPECT_EQ(in.load_cases[0].prescribed, first);
+  EXPECT_EQ(in.load_cases[0].resultants, (Vector6d{0, 25, 0, 1, 0, 0}));
+  EXPECT_EQ(in.load_cases[1].prescribed, Prescribed{});
+  EXPECT_EQ(in.load_cases[2].prescribed, third);
+}
+
 struct RefusalCase {
   const char* name;
   std::string text;
@@ -195,6 +245,61 @@ INSTANTIATE_TEST_SUITE_P(
                     "[materials.cfrp]\nE1 = 1e-300\nE2 = 1e-300\nnu12 = 0\nG12 = 1e-300\nt = 1\n" +
                         std::string(kLaminate) + "[[loads]]\nN = [1e300, 0, 0]\n",
                     10, 1, "not finite"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+const std::string kIsotropic = "[materials.al]\nE = 70000\nnu = 0.33\nt = 2\n";
+const std::string kIsotropicLaminate = "[laminate]\nmaterial = \"al\"\nlayup = \"[0]\"\n";
+
+// Isotropic materials and prescribed deformations.
+INSTANTIATE_TEST_SUITE_P(
+    IsotropicAndPrescribed, Refused,
+    testing::Values(
+        RefusalCase{"IsotropicThenOrthotropicKey", kIsotropic + "E2 = 1\n" + kIsotropicLaminate, 5,
+                    1,
+                    "material \"al\" mixes the isotropic key \"E\" and the orthotropic key \"E2\" "
+                    "(give E, nu and t for an isotropic material, or E1, E2, nu12, G12 and t)"},
+        RefusalCase{"OrthotropicThenIsotropicKey", with("alpha = 1e-6\n"), 7, 1,
+                    "material \"cfrp\" mixes the isotropic key \"alpha\" and the orthotropic "
+                    "key \"E1\""},
+        RefusalCase{"NuOfOneHalf", "[materials.al]\nE = 1\nnu = 0.5\nt = 1\n" + kIsotropicLaminate,
+                    3, 6, "material \"al\" nu must be greater than -1 and less than 0.5"},
+        RefusalCase{"NuOfMinusOne",
+                    "[materials.al]\nE = 1\nnu = -1\nt = 1\n" + kIsotropicLaminate, 3, 6,
+                    "nu must be greater than -1 and less than 0.5"},
+        RefusalCase{"ZeroModulus", "[materials.al]\nE = 0\nnu = 0.3\nt = 1\n" + kIsotropicLaminate,
+                    2, 5, "material \"al\" E must be positive"},
+        RefusalCase{"IsotropicWithoutNu", "[materials.al]\nE = 1\nt = 1\n" + kIsotropicLaminate, 1,
+                    1, "material \"al\" has no nu (required)"},
+        RefusalCase{"IsotropicUnknownKey", kIsotropic + "colour = 1\n" + kIsotropicLaminate, 5, 1,
+                    "unknown key \"colour\" in material \"al\" (allowed: E, nu, t, alpha, beta, "
+                    "Xt, Xc, Yt, Yc, S)"},
+        RefusalCase{"IsotropicMisspeltKey", kIsotropic + "alfa = 1\n" + kIsotropicLaminate, 5, 1,
+                    "unknown key \"alfa\" in material \"al\" (did you mean \"alpha\"?)"},
+        RefusalCase{"ResultantOnAPrescribedAxis",
+                    with("", std::string(kLaminate) +
+                                 "[loads]\nN = [0, 0, 5]\nprescribed = { gamma_xy = 0 }\n"),
+                    11, 12,
+                    "[loads] gives Nxy other than 0 where gamma_xy is prescribed (give one of "
+                    "them)"},
+        RefusalCase{"MomentOnAPrescribedAxis",
+                    with("", std::string(kLaminate) +
+                                 "[[loads]]\nprescribed = { kappa_x = 0.01 }\nM = [2, 0, 0]\n"),
+                    12, 6, "load case 1 gives Mx other than 0 where kappa_x is prescribed"},
+        RefusalCase{"UnknownPrescribedKey",
+                    with("", std::string(kLaminate) + "[loads]\nprescribed = { eps_z = 0 }\n"), 11,
+                    16,
+                    "unknown key \"eps_z\" in [loads] prescribed (did you mean \"eps_x\" or "
+                    "\"eps_y\"?)"},
+        RefusalCase{"NoClosePrescribedKey",
+                    with("", std::string(kLaminate) + "[loads]\nprescribed = { Nx = 0 }\n"), 11, 16,
+                    "unknown key \"Nx\" in [loads] prescribed (allowed: eps_x, eps_y, gamma_xy, "
+                    "kappa_x, kappa_y, kappa_xy)"},
+        RefusalCase{"PrescribedNotATable",
+                    with("", std::string(kLaminate) + "[loads]\nprescribed = 0.001\n"), 11, 14,
+                    "[loads] prescribed must be a table"},
+        RefusalCase{"PrescribedText",
+                    with("", std::string(kLaminate) + "[loads]\nprescribed = { eps_x = \"0\" }\n"),
+                    11, 24, "[loads] prescribed eps_x must be a number"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Files on which the TOML parser alone would reach one of its assertions, a point it

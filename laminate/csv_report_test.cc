@@ -18,6 +18,7 @@ namespace {
 const char* const kGoldenCsv[] = {LAMINATE_EXAMPLES_DIR "/laminate_cure.csv",
                                   LAMINATE_EXAMPLES_DIR "/laminate_layup.csv",
                                   LAMINATE_EXAMPLES_DIR "/laminate_load_cases.csv",
+                                  LAMINATE_EXAMPLES_DIR "/laminate_mixed.csv",
                                   LAMINATE_EXAMPLES_DIR "/laminate_two_materials.csv",
                                   LAMINATE_TESTDATA_DIR "/kaw_cross_ply.csv"};
 

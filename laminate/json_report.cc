@@ -54,12 +54,69 @@ Names names(const clt::Laminate& laminate) {
   return n;
 }
 
+// "strains": [3], "curvatures": [3] of one deformation.
+void deformation(ReportOutput& out, const clt::Vector3d& strains, const clt::Vector3d& curvatures) {
+  out.put("{\"strains\": ");
+  array(out, strains);
+  out.put(", \"curvatures\": ");
+  array(out, curvatures);
+  out.put('}');
+}
+
+void write_properties(ReportOutput& out, const clt::LaminateProperties& p) {
+  out.put(",\n  \"expansion\": {\"thermal\": ");
+  deformation(out, p.alpha, p.alpha_curvature);
+  out.put(",\n                \"moisture\": ");
+  deformation(out, p.beta, p.beta_curvature);
+  out.put("},\n  \"flexural_poisson_ratios\": {\"nu_xy\": ");
+  out.shortest(p.nu_xy_flexural);
+  out.put(", \"nu_yx\": ");
+  out.shortest(p.nu_yx_flexural);
+  out.put("},\n  \"symmetric\": ");
+  out.put(p.symmetric ? "true" : "false");
+  out.put(", \"balanced\": ");
+  out.put(p.balanced ? "true" : "false");
+  out.put(", \"no_bending_twisting\": ");
+  out.put(p.no_bending_twisting ? "true" : "false");
+}
+
+// The loads as the case gives them, then the resultants applied (on a prescribed axis,
+// those that produce the prescribed deformation).
+void write_loads(ReportOutput& out, const clt::LoadCase& load, const clt::CaseResult& result) {
+  constexpr std::string_view kPrescribedKeys[6] = {"eps_x",   "eps_y",   "gamma_xy",
+                                                   "kappa_x", "kappa_y", "kappa_xy"};
+  out.put(",\n      \"loads\": {\"N\": ");
+  array(out, std::span(load.resultants).first(3));
+  out.put(", \"M\": ");
+  array(out, std::span(load.resultants).last(3));
+  out.put(", \"delta_T\": ");
+  out.shortest(load.delta_t);
+  out.put(", \"delta_C\": ");
+  out.shortest(load.delta_c);
+  out.put(", \"prescribed\": {");
+  bool first = true;
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (!load.prescribed[i]) continue;
+    out.put(first ? "\"" : ", \"");
+    out.put(kPrescribedKeys[i]);
+    out.put("\": ");
+    out.shortest(*load.prescribed[i]);
+    first = false;
+  }
+  out.put("}},\n      \"resultants\": {\"N\": ");
+  array(out, std::span(result.resultants).first(3));
+  out.put(", \"M\": ");
+  array(out, std::span(result.resultants).last(3));
+  out.put('}');
+}
+
 void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
                 const clt::Analysis& analysis, std::size_t index, const Names& names) {
   const clt::CaseResult& result = analysis.cases[index];
   const clt::Vector6d& mid = result.midplane;
   out.put("    {\n      \"name\": ");
   out.put(json_string(load.name));
+  write_loads(out, load, result);
   out.put(",\n      \"hygrothermal_loads\": ");
   array(out, result.hygrothermal);
   out.put(",\n      \"midplane\": {\"strains\": ");
@@ -152,7 +209,9 @@ void write_json_report(ReportOutput& out, const clt::Laminate& laminate,
   out.shortest(e.efx);
   out.put(", \"Efy\": ");
   out.shortest(e.efy);
-  out.put("},\n  \"ABD\": ");
+  out.put('}');
+  write_properties(out, analysis.properties);
+  out.put(",\n  \"ABD\": ");
   matrix(out, s.abd);
   out.put(",\n  \"compliance\": ");
   matrix(out, s.compliance);

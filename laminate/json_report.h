@@ -12,8 +12,12 @@
 namespace laminate {
 
 // {"thickness", "engineering_constants": {"Ex", "Ey", "Gxy", "nu_xy", "nu_yx", "Efx", "Efy"},
-//  "ABD": 6 rows of 6, "compliance": 6 rows of 6,
-//  "load_cases": [{"name", "hygrothermal_loads": [6], "midplane": {"strains": [3],
+//  "expansion": {"thermal" | "moisture": {"strains": [3], "curvatures": [3]}},
+//  "flexural_poisson_ratios": {"nu_xy", "nu_yx"}, "symmetric", "balanced",
+//  "no_bending_twisting", "ABD": 6 rows of 6, "compliance": 6 rows of 6,
+//  "load_cases": [{"name", "loads": {"N": [3], "M": [3], "delta_T", "delta_C",
+//    "prescribed": {"eps_x" ... "kappa_xy", those the case prescribes}},
+//    "resultants": {"N": [3], "M": [3]}, "hygrothermal_loads": [6], "midplane": {"strains": [3],
 //    "curvatures": [3]}, "plies": [{"ply", "material", "angle", "z_bottom", "z_top",
 //    "faces": {"bottom" | "middle" | "top": {"z", "strain_xy", "stress_xy", "strain_12",
 //    "stress_12", "strength_ratio": {criterion: R or null}}}}],

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -129,8 +131,10 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const Json doc = parse(r.out);
-  EXPECT_EQ(keys(doc), (std::vector<std::string>{"thickness", "engineering_constants", "ABD",
-                                                  "compliance", "load_cases"}));
+  EXPECT_EQ(keys(doc), (std::vector<std::string>{
+                           "thickness", "engineering_constants", "expansion",
+                           "flexural_poisson_ratios", "symmetric", "balanced",
+                           "no_bending_twisting", "ABD", "compliance", "load_cases"}));
 
   const clt::LaminateFile file = clt::read_laminate_file(kTwoMaterials, "-");
   const clt::Laminate& input = file.laminate;
@@ -158,8 +162,16 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
       expect_close(flat(doc["compliance"]), flat(ref.compliance), "compliance");
     }
     const Json& lc = doc["load_cases"][c];
-    EXPECT_EQ(keys(lc), (std::vector<std::string>{"name", "hygrothermal_loads", "midplane",
-                                                   "plies", "first_ply_failure"}));
+    EXPECT_EQ(keys(lc), (std::vector<std::string>{"name", "loads", "resultants",
+                                                   "hygrothermal_loads", "midplane", "plies",
+                                                   "first_ply_failure"}));
+    // The loads as given, and (nothing prescribed) the same resultants applied.
+    const std::vector<double> given_n(load.resultants.begin(), load.resultants.begin() + 3);
+    const std::vector<double> given_m(load.resultants.begin() + 3, load.resultants.end());
+    EXPECT_EQ(lc["loads"],
+              (Json{{"N", given_n}, {"M", given_m}, {"delta_T", load.delta_t},
+                    {"delta_C", load.delta_c}, {"prescribed", Json::object()}}));
+    EXPECT_EQ(lc["resultants"], (Json{{"N", given_n}, {"M", given_m}}));
     EXPECT_EQ(lc["name"].get<std::string>(), c == 0 ? "all at once" : c == 1 ? "moment" : "case 3");
     expect_close(lc["hygrothermal_loads"].get<std::vector<double>>(),
                  std::vector<double>(ref.hygrothermal.begin(), ref.hygrothermal.end()),
@@ -255,11 +267,214 @@ TEST(JsonReport, WithoutStrengthsOrLoads) {
   doc = parse(r.out);
   const Json& lc = doc["load_cases"][0];
   // Material "a" has no strengths: no ratios anywhere, no first-ply failure.
-  EXPECT_EQ(keys(lc),
-            (std::vector<std::string>{"name", "hygrothermal_loads", "midplane", "plies"}));
+  EXPECT_EQ(keys(lc), (std::vector<std::string>{"name", "loads", "resultants",
+                                                 "hygrothermal_loads", "midplane", "plies"}));
   EXPECT_EQ(keys(lc["plies"][1]["faces"]["top"]),
             (std::vector<std::string>{"z", "strain_xy", "stress_xy", "strain_12", "stress_12"}));
 }
+
+// ---- The laminate's properties and mixed loads ----
+
+std::vector<double_reference::Ply> reference_plies(const clt::Laminate& laminate) {
+  std::vector<double_reference::Ply> plies;
+  for (const clt::Ply& p : laminate.plies) {
+    const clt::Lamina& m = laminate.materials[p.material].lamina;
+    plies.push_back(
+        {m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2, m.beta1, m.beta2, p.angle, p.thickness});
+  }
+  return plies;
+}
+
+std::vector<double> strains_and_curvatures(const Json& deformation) {
+  std::vector<double> v = deformation["strains"].get<std::vector<double>>();
+  for (double k : deformation["curvatures"].get<std::vector<double>>()) v.push_back(k);
+  return v;
+}
+
+// An unsymmetric, unbalanced laminate with bending-twisting coupling: its expansion is the
+// midplane response of the independent analysis to dT = 1 and to dC = 1, its flexural
+// Poisson ratios come from the lower right block d of the reference compliance.
+TEST(JsonReport, LaminatePropertiesAreTheResponseToUnitDifferences) {
+  const RunResult r = run({"--format", "json", "-"}, kTwoMaterials);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = parse(r.out);
+  const std::vector<double_reference::Ply> plies =
+      reference_plies(clt::read_laminate_file(kTwoMaterials, "-").laminate);
+  const double_reference::Result thermal = double_reference::analyse(plies, {}, 1, 0);
+  const double_reference::Result moisture = double_reference::analyse(plies, {}, 0, 1);
+  EXPECT_EQ(keys(doc["expansion"]), (std::vector<std::string>{"thermal", "moisture"}));
+  expect_close(strains_and_curvatures(doc["expansion"]["thermal"]),
+               std::vector<double>(thermal.midplane.begin(), thermal.midplane.end()), "alpha");
+  expect_close(strains_and_curvatures(doc["expansion"]["moisture"]),
+               std::vector<double>(moisture.midplane.begin(), moisture.midplane.end()), "beta");
+  const double_reference::Mat6& c = thermal.compliance;
+  expect_close({doc["flexural_poisson_ratios"]["nu_xy"].get<double>(),
+                doc["flexural_poisson_ratios"]["nu_yx"].get<double>()},
+               {-c[3][4] / c[3][3], -c[3][4] / c[4][4]}, "flexural Poisson ratios");
+  EXPECT_FALSE(doc["symmetric"].get<bool>());
+  EXPECT_FALSE(doc["balanced"].get<bool>());            // 37.5 and 15 have no -37.5, -15
+  EXPECT_FALSE(doc["no_bending_twisting"].get<bool>());  // D16 of the 37.5 degree ply
+}
+
+// Kaw's graphite/epoxy (Mechanics of Composite Materials, Table 2.1: alpha1 = 0.02e-6,
+// alpha2 = 22.5e-6 per degree C, beta2 = 0.6) in [0/90]s. By symmetry the laminate expands
+// alike in x and y, alpha_x = alpha_y = N_T / (A11 + A12) with N_T = (h/2) ((Q11 + Q12)
+// alpha1 + (Q12 + Q22) alpha2) and A11 + A12 = (h/2) (Q11 + Q22 + 2 Q12); the 0 plies hold
+// 7/8 of h^3/12 and the 90 plies 1/8, so D11 = (7 Q11 + Q22) h^3/96, D22 = (Q11 + 7 Q22)
+// h^3/96, D12 = Q12 h^3/12, D16 = D26 = 0, and -d12/d11 = D12/D22, -d12/d22 = D12/D11.
+TEST(JsonReport, CrossPlyPropertiesInClosedForm) {
+  const std::string text =
+      "[materials.ge]\nE1 = 181e9\nE2 = 10.3e9\nnu12 = 0.28\nG12 = 7.17e9\nt = 0.005\n"
+      "alpha1 = 0.02e-6\nalpha2 = 22.5e-6\nbeta2 = 0.6\n"
+      "[laminate]\nmaterial = \"ge\"\nlayup = \"[0/90]s\"\n";
+  const RunResult r = run({"--format", "json", "-"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = parse(r.out);
+  const double e1 = 181e9, e2 = 10.3e9, nu12 = 0.28, nu21 = nu12 * e2 / e1;
+  const double q11 = e1 / (1 - nu12 * nu21), q22 = e2 / (1 - nu12 * nu21), q12 = nu12 * q22;
+  const double alpha = ((q11 + q12) * 0.02e-6 + (q12 + q22) * 22.5e-6) / (q11 + q22 + 2 * q12);
+  const double beta = (q12 + q22) * 0.6 / (q11 + q22 + 2 * q12);
+  expect_close(strains_and_curvatures(doc["expansion"]["thermal"]), {alpha, alpha, 0, 0, 0, 0},
+               "alpha");
+  expect_close(strains_and_curvatures(doc["expansion"]["moisture"]), {beta, beta, 0, 0, 0, 0},
+               "beta");
+  expect_close({doc["flexural_poisson_ratios"]["nu_xy"].get<double>()},
+               {8 * q12 / (q11 + 7 * q22)}, "nu_xy");
+  expect_close({doc["flexural_poisson_ratios"]["nu_yx"].get<double>()},
+               {8 * q12 / (7 * q11 + q22)}, "nu_yx");
+  EXPECT_TRUE(doc["symmetric"].get<bool>());
+  EXPECT_TRUE(doc["balanced"].get<bool>());
+  EXPECT_TRUE(doc["no_bending_twisting"].get<bool>());
+}
+
+// An isotropic sheet bonded to a CFRP ply (unsymmetric, coupled) under mixed loads. Applied
+// as ordinary loads through the independent analysis, the resultants that the report gives
+// reproduce the prescribed deformations and the whole midplane response.
+TEST(JsonReport, MixedLoadsAgainstTheFullLoadSolution) {
+  const std::string text =
+      "[materials.al]\nE = 72000\nnu = 0.33\nt = 0.3\nalpha = 23e-6\n"
+      "[materials.cfrp]\nE1 = 140e3\nE2 = 9e3\nnu12 = 0.3\nG12 = 5e3\nt = 0.125\n"
+      "alpha1 = -0.3e-6\nalpha2 = 28e-6\nbeta2 = 0.004\n"
+      "[laminate]\nplies = [{material = \"al\", angle = 0}, {material = \"cfrp\", angle = 30},\n"
+      "  {material = \"cfrp\", angle = -60}]\n"
+      "[[loads]]\nname = \"grips\"\nN = [0, 40, 0]\nM = [0, 0, 1.5]\ndelta_T = -100\n"
+      "prescribed = { eps_x = 0.002, kappa_x = 0, kappa_y = -0.01 }\n"
+      "[[loads]]\nname = \"all six\"\ndelta_C = 0.5\n"
+      "prescribed = { eps_x = 1e-3, eps_y = -2e-4, gamma_xy = 5e-4, kappa_x = 0.01, "
+      "kappa_y = 0, kappa_xy = -0.002 }\n";
+  const RunResult r = run({"--format", "json", "-"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = parse(r.out);
+  const clt::LaminateFile file = clt::read_laminate_file(text, "-");
+  const std::vector<double_reference::Ply> plies = reference_plies(file.laminate);
+  ASSERT_EQ(doc["load_cases"].size(), 2u);
+  constexpr const char* kAxes[6] = {"eps_x", "eps_y", "gamma_xy", "kappa_x", "kappa_y",
+                                    "kappa_xy"};
+  for (std::size_t c = 0; c < 2; ++c) {
+    const clt::LoadCase& load = file.load_cases[c];
+    const Json& lc = doc["load_cases"][c];
+    const std::string where = "case " + std::to_string(c + 1);
+    // The loads repeated as given.
+    Json prescribed = Json::object();
+    for (int i = 0; i < 6; ++i) {
+      if (load.prescribed[i]) prescribed[kAxes[i]] = *load.prescribed[i];
+    }
+    EXPECT_EQ(lc["loads"]["prescribed"], prescribed) << where;
+    EXPECT_EQ(lc["loads"]["N"].get<std::vector<double>>(),
+              std::vector<double>(load.resultants.begin(), load.resultants.begin() + 3));
+    EXPECT_EQ(lc["loads"]["delta_T"].get<double>(), load.delta_t);
+    EXPECT_EQ(lc["loads"]["delta_C"].get<double>(), load.delta_c);
+    // The resultants applied: the given ones unchanged, the others found.
+    double_reference::Vec6 applied;
+    const std::vector<double> n = lc["resultants"]["N"].get<std::vector<double>>();
+    const std::vector<double> m = lc["resultants"]["M"].get<std::vector<double>>();
+    ASSERT_EQ(n.size(), 3u);
+    ASSERT_EQ(m.size(), 3u);
+    for (int i = 0; i < 3; ++i) applied[i] = n[i], applied[i + 3] = m[i];
+    for (int i = 0; i < 6; ++i) {
+      if (!load.prescribed[i]) {
+        EXPECT_EQ(applied[i], load.resultants[i]) << where << " " << i;
+      }
+    }
+    const double_reference::Result ref =
+        double_reference::analyse(plies, applied, load.delta_t, load.delta_c);
+    const std::vector<double> midplane = strains_and_curvatures(lc["midplane"]);
+    expect_close(midplane, std::vector<double>(ref.midplane.begin(), ref.midplane.end()),
+                 where + " midplane");
+    // Strains and curvatures apart: each to 1e-9 of its own kind's largest.
+    for (int i = 0; i < 6; ++i) {
+      if (!load.prescribed[i]) continue;
+      const int first = i < 3 ? 0 : 3;
+      const double scale = std::max({std::abs(ref.midplane[first]), std::abs(ref.midplane[first + 1]),
+                                     std::abs(ref.midplane[first + 2])});
+      EXPECT_NEAR(ref.midplane[i], *load.prescribed[i], 1e-9 * scale) << where << " " << kAxes[i];
+    }
+  }
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The committed JSON reports of the examples and test files against the independent
+// analysis: the expansion (unit dT and dC), the flexural Poisson ratios and, per load case,
+// the midplane response to the resultants the report says were applied, which hold the
+// prescribed deformations.
+class GoldenJson : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenJson, AgreesWithTheIndependentReference) {
+  const std::string stem = GetParam();
+  const clt::LaminateFile file = clt::read_laminate_file(file_text(stem + ".toml"), stem);
+  const Json doc = parse(file_text(stem + ".json"));
+  const std::vector<double_reference::Ply> plies = reference_plies(file.laminate);
+  const double_reference::Result thermal = double_reference::analyse(plies, {}, 1, 0);
+  const double_reference::Result moisture = double_reference::analyse(plies, {}, 0, 1);
+  expect_close(strains_and_curvatures(doc["expansion"]["thermal"]),
+               std::vector<double>(thermal.midplane.begin(), thermal.midplane.end()), "alpha");
+  expect_close(strains_and_curvatures(doc["expansion"]["moisture"]),
+               std::vector<double>(moisture.midplane.begin(), moisture.midplane.end()), "beta");
+  const double_reference::Mat6& c = thermal.compliance;
+  expect_close({doc["flexural_poisson_ratios"]["nu_xy"].get<double>(),
+                doc["flexural_poisson_ratios"]["nu_yx"].get<double>()},
+               {-c[3][4] / c[3][3], -c[3][4] / c[4][4]}, "flexural Poisson ratios");
+  ASSERT_EQ(doc["load_cases"].size(), file.load_cases.size());
+  for (std::size_t i = 0; i < file.load_cases.size(); ++i) {
+    const clt::LoadCase& load = file.load_cases[i];
+    const Json& lc = doc["load_cases"][i];
+    double_reference::Vec6 applied{};
+    for (int j = 0; j < 3; ++j) {
+      applied[j] = lc["resultants"]["N"][j].get<double>();
+      applied[j + 3] = lc["resultants"]["M"][j].get<double>();
+    }
+    const double_reference::Result ref =
+        double_reference::analyse(plies, applied, load.delta_t, load.delta_c);
+    const std::vector<double> midplane = strains_and_curvatures(lc["midplane"]);
+    expect_close(midplane, std::vector<double>(ref.midplane.begin(), ref.midplane.end()),
+                 "case " + std::to_string(i + 1) + " midplane");
+    for (int j = 0; j < 6; ++j) {
+      if (load.prescribed[j]) {
+        EXPECT_NEAR(ref.midplane[j], *load.prescribed[j], 1e-12) << "case " << i + 1 << " " << j;
+      } else {
+        EXPECT_EQ(applied[j], load.resultants[j]) << "case " << i + 1 << " " << j;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(JsonReport, GoldenJson,
+                         testing::Values(LAMINATE_EXAMPLES_DIR "/laminate_cure",
+                                         LAMINATE_EXAMPLES_DIR "/laminate_layup",
+                                         LAMINATE_EXAMPLES_DIR "/laminate_load_cases",
+                                         LAMINATE_EXAMPLES_DIR "/laminate_mixed",
+                                         LAMINATE_EXAMPLES_DIR "/laminate_two_materials",
+                                         LAMINATE_TESTDATA_DIR "/kaw_cross_ply"),
+                         [](const auto& row) {
+                           std::string name = row.param;
+                           name = name.substr(name.rfind('/') + 1);
+                           return name;
+                         });
 
 // Names that would harm a terminal stay exact in JSON, escaped as JSON says.
 TEST(JsonReport, KeepsNamesExact) {

@@ -82,6 +82,63 @@ double pair_scale(const clt::Vector6d& v, double h) {
   return std::max(largest({v[0], v[1], v[2]}), largest({v[3], v[4], v[5]}) * h / 2);
 }
 
+std::string_view yes_no(bool b) { return b ? "yes" : "no"; }
+
+// The expansion coefficients, the flexural Poisson ratios and the stacking flags.
+void write_properties(ReportOutput& out, const clt::LaminateProperties& p, double thickness) {
+  out.put("Laminate properties (expansion: the free response to delta_T = 1 and delta_C = 1)\n");
+  out.put("  symmetric: ");
+  out.put(yes_no(p.symmetric));
+  out.put(", balanced: ");
+  out.put(yes_no(p.balanced));
+  out.put(", free of bending-twisting coupling: ");
+  out.put(yes_no(p.no_bending_twisting));
+  out.put('\n');
+  quantities(out, "flexural Poisson ratios", "-d12/d11, -d12/d22");
+  number(out, p.nu_xy_flexural);
+  number(out, p.nu_yx_flexural);
+  out.put('\n');
+  const auto expansion = [&](std::string_view label, std::string_view names,
+                             std::string_view curvature_label, const clt::Vector3d& strain,
+                             const clt::Vector3d& curvature) {
+    const double scale = std::max(largest({strain[0], strain[1], strain[2]}),
+                                  largest({curvature[0], curvature[1], curvature[2]}) *
+                                      thickness / 2);
+    triple(out, label, names, strain.data(), scale);
+    triple(out, curvature_label, "kappa_x, kappa_y, kappa_xy", curvature.data(), scale);
+  };
+  expansion("thermal expansion", "alpha_x, alpha_y, alpha_xy", "curvature per delta_T", p.alpha,
+            p.alpha_curvature);
+  expansion("moisture expansion", "beta_x, beta_y, beta_xy", "curvature per delta_C", p.beta,
+            p.beta_curvature);
+  out.put('\n');
+}
+
+// The deformations that `load` prescribes, "-" for those it does not; nothing when it
+// prescribes none.
+bool prescribes(const clt::LoadCase& load) {
+  return std::any_of(load.prescribed.begin(), load.prescribed.end(),
+                     [](const auto& p) { return p.has_value(); });
+}
+
+void write_prescribed(ReportOutput& out, const clt::LoadCase& load) {
+  if (!prescribes(load)) return;
+  const auto line = [&](std::string_view label, std::string_view names, std::size_t first) {
+    quantities(out, label, names);
+    for (std::size_t i = first; i < first + 3; ++i) {
+      out.put(' ');
+      if (load.prescribed[i]) {
+        out.right(significant_text(*load.prescribed[i]).view(), kNumberWidth);
+      } else {
+        out.right("-", kNumberWidth);
+      }
+    }
+    out.put('\n');
+  };
+  line("prescribed strains", "eps_x, eps_y, gamma_xy", 0);
+  line("prescribed curvatures", "kappa_x, kappa_y, kappa_xy", 3);
+}
+
 void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
                 const clt::Analysis& analysis, std::size_t index,
                 const std::vector<std::string>& material_names) {
@@ -92,9 +149,16 @@ void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::Loa
   out.put(terminal_text(load.name));
   out.put("\n\n");
   const double thickness = analysis.stiffness.thickness;
-  const clt::Vector6d& n = load.resultants;
-  triple(out, "force resultants", "Nx, Ny, Nxy", &n[0], 0);
-  triple(out, "moment resultants", "Mx, My, Mxy", &n[3], 0);
+  write_prescribed(out, load);
+  // The resultants applied: on a prescribed axis, the one that produces the deformation,
+  // whose rounding residue shows as 0; the given ones as they are.
+  const clt::Vector6d& n = result.resultants;
+  const double resultant_scale = prescribes(load) ? pair_scale(n, thickness) : 0;
+  triple(out, "force resultants", "Nx, Ny, Nxy", &n[0], resultant_scale);
+  triple(out, "moment resultants", "Mx, My, Mxy", &n[3], resultant_scale);
+  if (prescribes(load)) {
+    out.put("  (on a prescribed axis, the resultant that produces the prescribed deformation)\n");
+  }
   quantities(out, "temperature difference", "delta_T");
   number(out, load.delta_t);
   out.put('\n');
@@ -251,6 +315,7 @@ void write_text_report(ReportOutput& out, const clt::Laminate& laminate,
   out.put("   Efy   =");
   number(out, e.efy);
   out.put("   (flexural)\n\n");
+  write_properties(out, analysis.properties, s.thickness);
 
   matrix(out, "Stiffness matrix [A B; B D]", s.abd);
   matrix(out, "Compliance matrix [A B; B D]^-1", s.compliance);

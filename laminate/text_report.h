@@ -1,6 +1,8 @@
-// The report for a person: the laminate and its constants, the matrices, then per load case
-// the loads, the midplane response, the stresses at every ply face in both axes and, with
-// strengths, the strength ratios with the first ply to fail marked.
+// The report for a person: the laminate, its constants and properties (stacking flags,
+// flexural Poisson ratios, expansion coefficients), the matrices, then per load case the
+// prescribed deformations (when there are any), the loads applied, the midplane response,
+// the stresses at every ply face in both axes and, with strengths, the strength ratios with
+// the first ply to fail marked.
 #ifndef LAMINATE_TEXT_REPORT_H_
 #define LAMINATE_TEXT_REPORT_H_
 

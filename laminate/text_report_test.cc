@@ -99,5 +99,65 @@ TEST(TextReport, CountsPlies) {
   EXPECT_EQ(five.substr(0, five.find('\n')), "Laminate: 5 plies, thickness 0.625");
 }
 
+// The line of `report` that starts with `start`, or "" when there is none.
+std::string line_starting(const std::string& report, const std::string& start) {
+  for (const std::string& line : lines(report)) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// One isotropic sheet (E = 70000, nu = 0.25, t = 2, alpha = 2e-5) stretched to eps_x = 0.001
+// with no other load: in uniaxial stress, Nx = E t eps_x = 140 and eps_y = -nu eps_x. Its
+// expansion is the material's, its flexural Poisson ratio nu, and it is symmetric, balanced
+// and free of bending-twisting coupling.
+TEST(TextReport, PropertiesAndPrescribedDeformations) {
+  clt::Laminate laminate;
+  clt::Material sheet;
+  sheet.name = "sheet";
+  sheet.lamina = {70000, 70000, 0.25, 28000, 2e-5, 2e-5, 0, 0};
+  sheet.thickness = 2;
+  laminate.add_ply(laminate.add_material(sheet), 0);
+  clt::LoadCase stretch;
+  stretch.name = "stretch";
+  stretch.prescribed[0] = 0.001;
+  const std::vector<clt::LoadCase> cases{stretch};
+  const std::string report = text_report(laminate, cases, clt::analyse(laminate, cases));
+  EXPECT_EQ(line_starting(report, "  symmetric"),
+            "  symmetric: yes, balanced: yes, free of bending-twisting coupling: yes");
+  EXPECT_EQ(line_starting(report, "  flexural Poisson"),
+            "  flexural Poisson ratios  -d12/d11, -d12/d22                  0.25          0.25");
+  EXPECT_EQ(line_starting(report, "  thermal expansion"),
+            "  thermal expansion        alpha_x, alpha_y, alpha_xy         2e-05         2e-05"
+            "             0");
+  EXPECT_EQ(line_starting(report, "  curvature per delta_T"),
+            "  curvature per delta_T    kappa_x, kappa_y, kappa_xy             0             0"
+            "             0");
+  EXPECT_EQ(line_starting(report, "  prescribed strains"),
+            "  prescribed strains       eps_x, eps_y, gamma_xy             0.001             -"
+            "             -");
+  EXPECT_EQ(line_starting(report, "  prescribed curvatures"),
+            "  prescribed curvatures    kappa_x, kappa_y, kappa_xy             -             -"
+            "             -");
+  EXPECT_EQ(line_starting(report, "  force resultants"),
+            "  force resultants         Nx, Ny, Nxy                          140             0"
+            "             0");
+  EXPECT_EQ(line_starting(report, "  midplane strains"),
+            "  midplane strains         eps_x, eps_y, gamma_xy             0.001      -0.00025"
+            "             0");
+  EXPECT_NE(report.find("  (on a prescribed axis, the resultant that produces the prescribed "
+                        "deformation)\n"),
+            std::string::npos);
+}
+
+TEST(TextReport, NoPrescribedLinesWithoutPrescribedDeformations) {
+  const Hostile h = hostile_laminate();
+  const std::string report = text_report(h.laminate, h.cases, clt::analyse(h.laminate, h.cases));
+  EXPECT_EQ(report.find("prescribed"), std::string::npos);
+  EXPECT_EQ(line_starting(report, "  force resultants"),
+            "  force resultants         Nx, Ny, Nxy                          100             0"
+            "             0");
+}
+
 }  // namespace
 }  // namespace laminate

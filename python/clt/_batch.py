@@ -143,6 +143,10 @@ def analyse_batch(angles, materials, *, material=0, thickness=None, loads=None,
         cases = [LoadCase.of(c) for c in cases]
         if not cases:
             raise ValueError("cases: give at least one load case")
+        for c in cases:
+            if c.prescribed:
+                raise ValueError(f"load case {c.name!r} prescribes deformations, which "
+                                 "analyse_batch does not take: use Laminate.analyse_cases")
         n_cases = len(cases)
         resultants = np.broadcast_to(np.array([c.resultants for c in cases]),
                                      (count, n_cases, 6))

@@ -7,8 +7,9 @@ Every one is a ValueError, so that ``except ValueError`` catches any bad input.
 class AnalysisError(ValueError):
     """A laminate or a load case that cannot be analysed.
 
-    kind: "no_plies", "invalid_ply", "singular_laminate", "not_finite" or
-    "invalid_layup_code"; load_case: the index of the load case that failed (None when the
+    kind: "no_plies", "invalid_ply", "singular_laminate", "not_finite",
+    "invalid_layup_code", "invalid_load" (a resultant given on a prescribed axis) or
+    "too_large"; load_case: the index of the load case that failed (None when the
     laminate itself did); laminate: in a batch, the index of the laminate that failed.
     """
 

@@ -4,7 +4,7 @@
 import os
 
 from . import _core
-from ._model import Laminate, LoadCase, Material, Ply, Result
+from ._model import PRESCRIBED_KEYS, Laminate, LoadCase, Material, Ply, Result
 
 
 class LaminateFile:
@@ -26,8 +26,10 @@ class LaminateFile:
         self.materials = {m.name: m for m in materials}
         self.laminate = Laminate(Ply(materials[index], angle, thickness)
                                  for index, angle, thickness in read["plies"])
-        self.load_cases = [LoadCase(resultants[:3], resultants[3:], delta_t, delta_c, name)
-                           for name, resultants, delta_t, delta_c in read["cases"]]
+        self.load_cases = [
+            LoadCase(resultants[:3], resultants[3:], delta_t, delta_c, name,
+                     {key: x for key, x in zip(PRESCRIBED_KEYS, prescribed) if x is not None})
+            for name, resultants, delta_t, delta_c, prescribed in read["cases"]]
 
     def analyse(self):
         """The response to each load case of the file, a list of clt.Result: every number

@@ -155,17 +155,36 @@ def _three(owner, name, value):
     return tuple(float(v) for v in values)
 
 
+# The midplane deformations a load case may prescribe, in the order of the resultants.
+PRESCRIBED_KEYS = ("eps_x", "eps_y", "gamma_xy", "kappa_x", "kappa_y", "kappa_xy")
+
+
+def _prescribed(owner, value):
+    """The (key, value) pairs of a mapping of PRESCRIBED_KEYS to numbers, in their order."""
+    pairs = dict(value.items() if isinstance(value, Mapping) else value)
+    for key, x in pairs.items():
+        if key not in PRESCRIBED_KEYS:
+            raise ValueError(f"{owner}: prescribed {key!r} is not one of {PRESCRIBED_KEYS}")
+        if isinstance(x, bool) or not isinstance(x, (int, float, np.integer, np.floating)):
+            raise TypeError(f"{owner}: prescribed {key} must be a number, not {type(x).__name__}")
+    return tuple((key, float(pairs[key])) for key in PRESCRIBED_KEYS if key in pairs)
+
+
 @dataclasses.dataclass(frozen=True)
 class LoadCase:
     """The loads of one case: force resultants N = (Nx, Ny, Nxy) and moment resultants
     M = (Mx, My, Mxy) per unit width, and the uniform temperature and moisture differences
-    delta_T and delta_C (final minus stress-free: a cool-down is negative)."""
+    delta_T and delta_C (final minus stress-free: a cool-down is negative). `prescribed`
+    (a dict of PRESCRIBED_KEYS to values, kept as (key, value) pairs in that order) gives
+    midplane strains or curvatures instead of the resultants on their axes, which must then
+    be 0: the analysis finds those resultants."""
 
     N: tuple = (0.0, 0.0, 0.0)
     M: tuple = (0.0, 0.0, 0.0)
     delta_T: float = 0.0
     delta_C: float = 0.0
     name: str = ""
+    prescribed: tuple = ()
 
     def __post_init__(self):
         owner = f"load case {self.name!r}" if self.name else "load case"
@@ -179,6 +198,7 @@ class LoadCase:
             object.__setattr__(self, key, float(value))
         if not isinstance(self.name, str):
             raise TypeError(f"load case: name must be a string, not {type(self.name).__name__}")
+        object.__setattr__(self, "prescribed", _prescribed(owner, self.prescribed))
 
     @property
     def resultants(self):
@@ -186,7 +206,9 @@ class LoadCase:
         return self.N + self.M
 
     def _tuple(self):
-        return (self.name, self.resultants, self.delta_T, self.delta_C)
+        given = dict(self.prescribed)
+        return (self.name, self.resultants, self.delta_T, self.delta_C,
+                tuple(given.get(key) for key in PRESCRIBED_KEYS))
 
     @classmethod
     def of(cls, case):

@@ -45,6 +45,10 @@ const char* kind_name(Kind kind) {
       return "not_finite";
     case Kind::kInvalidLayupCode:
       return "invalid_layup_code";
+    case Kind::kInvalidLoad:
+      return "invalid_load";
+    case Kind::kTooLarge:
+      return "too_large";
   }
   return "";
 }
@@ -120,7 +124,7 @@ std::vector<clt::LoadCase> load_cases_from(const py::sequence& cases) {
   std::vector<clt::LoadCase> out;
   for (const py::handle item : cases) {
     const auto t = py::cast<py::tuple>(item);
-    if (t.size() != 4) throw py::value_error("a load case tuple has 4 items");
+    if (t.size() != 4 && t.size() != 5) throw py::value_error("a load case tuple has 4 or 5 items");
     clt::LoadCase c;
     c.name = py::cast<std::string>(t[0]);
     const auto r = py::cast<py::sequence>(t[1]);
@@ -128,6 +132,14 @@ std::vector<clt::LoadCase> load_cases_from(const py::sequence& cases) {
     for (std::size_t i = 0; i < 6; ++i) c.resultants[i] = py::cast<double>(r[i]);
     c.delta_t = py::cast<double>(t[2]);
     c.delta_c = py::cast<double>(t[3]);
+    if (t.size() == 5) {
+      // The prescribed deformations: six numbers or None.
+      const auto p = py::cast<py::sequence>(t[4]);
+      if (p.size() != 6) throw py::value_error("a load case prescribes six deformations or None");
+      for (std::size_t i = 0; i < 6; ++i) {
+        if (!p[i].is_none()) c.prescribed[i] = py::cast<double>(p[i]);
+      }
+    }
     out.push_back(std::move(c));
   }
   return out;
@@ -278,8 +290,12 @@ py::dict read_file(const std::string& text, const std::string& source) {
   }
   for (const clt::LoadCase& c : file.load_cases) {
     const clt::Vector6d& r = c.resultants;
+    py::list prescribed;
+    for (const std::optional<double>& p : c.prescribed) {
+      prescribed.append(p ? py::object(py::float_(*p)) : py::object(py::none()));
+    }
     cases.append(py::make_tuple(c.name, py::make_tuple(r[0], r[1], r[2], r[3], r[4], r[5]),
-                                c.delta_t, c.delta_c));
+                                c.delta_t, c.delta_c, py::tuple(prescribed)));
   }
   for (const clt::SourcePosition& at : file.load_case_at) {
     case_at.append(py::make_tuple(at.line, at.column));

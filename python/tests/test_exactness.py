@@ -98,7 +98,7 @@ def test_committed_reports(path):
 
 def test_every_committed_report_is_compared():
     names = {p.stem for p in laminate_files()}
-    assert {"laminate_cure", "laminate_layup", "laminate_load_cases",
+    assert {"laminate_cure", "laminate_layup", "laminate_load_cases", "laminate_mixed",
             "laminate_two_materials", "kaw_cross_ply"} <= names
 
 
@@ -164,6 +164,8 @@ def test_batch_of_the_examples_is_the_programs():
     # The one-material examples as one batch: the same doubles as their reports.
     for path in laminate_files():
         f = clt.load(path)
+        if any(case.prescribed for case in f.load_cases):
+            continue  # a batch takes no prescribed deformations
         report = read_report(path.with_suffix(".json").read_text())
         materials = list(f.laminate.materials)
         r = clt.analyse_batch([f.laminate.angles], materials,

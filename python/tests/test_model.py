@@ -242,3 +242,31 @@ def test_core_errors_carry_their_kind_and_place():
         lam.analyse_cases([dict(N=(1, 0, 0)), dict(delta_T=math.inf, name="hot")])
     assert (e.value.kind, e.value.load_case) == ("not_finite", 1)
     assert isinstance(e.value, ValueError)
+
+
+def test_prescribed_deformations():
+    # An isotropic sheet (E = 70000, nu = 0.25, t = 2) stretched to eps_x = 0.001 with no
+    # other load is in uniaxial stress: Nx = E t eps_x = 140, eps_y = -nu eps_x.
+    sheet = clt.Material(E1=70000, E2=70000, nu12=0.25, G12=28000, t=2, name="sheet")
+    lam = clt.Laminate([(sheet, 0)])
+    case = clt.LoadCase(prescribed={"kappa_y": 0, "eps_x": 0.001}, name="stretch")
+    assert case.prescribed == (("eps_x", 0.001), ("kappa_y", 0.0))
+    r = lam.analyse_cases([case])[0]
+    np.testing.assert_allclose(r.strains, [0.001, -0.00025, 0], rtol=0, atol=1e-15)
+    # Ordinary loads of the same Nx give the same deformation.
+    np.testing.assert_allclose(lam.analyse(N=(140, 0, 0)).strains, r.strains, rtol=0,
+                               atol=1e-15)
+    with pytest.raises(ValueError, match="prescribed 'eps_z'"):
+        clt.LoadCase(prescribed={"eps_z": 0})
+    with pytest.raises(clt.AnalysisError) as e:
+        lam.analyse_cases([dict(N=(1, 0, 0), prescribed={"eps_x": 0.001})])
+    assert (e.value.kind, e.value.load_case) == ("invalid_load", 0)
+    with pytest.raises(ValueError, match="prescribes deformations"):
+        clt.analyse_batch([[0]], [sheet], cases=[case])
+
+
+def test_a_file_keeps_its_prescribed_deformations():
+    f = clt.loads('[materials.al]\nE = 70000\nnu = 0.25\nt = 2\n[laminate]\nmaterial = "al"\n'
+                  'layup = "[0]"\n[loads]\nprescribed = { eps_x = 0.001, kappa_xy = 0 }\n')
+    assert dict(f.load_cases[0].prescribed) == {"eps_x": 0.001, "kappa_xy": 0.0}
+    assert f.materials["al"].G12 == 70000 / 2.5
