@@ -148,7 +148,9 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     constants.resize(laminate.materials.size());
     for (std::size_t i = 0; i < laminate.materials.size(); ++i) {
       const Material& m = laminate.materials[i];
-      if (m.strengths) constants[i] = criterion_constants(m.lamina, *m.strengths);
+      if (m.strengths) {
+        constants[i] = criterion_constants(m.lamina, *m.strengths, m.criterion_parameters);
+      }
     }
   }
   out.cases.resize(load_cases.size());

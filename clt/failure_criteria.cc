@@ -540,7 +540,8 @@ std::string_view failure_mode_name(FailureMode mode) {
   return "";
 }
 
-CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st) {
+CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st,
+                                       const CriterionParameters& parameters) {
   CriterionConstants c;
   c.strengths = st;
   c.s11 = 1 / lamina.e1;
@@ -557,7 +558,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.f11 = 1 / (st.xt * st.xc);
   c.f22 = 1 / (st.yt * st.yc);
   c.f66 = 1 / (st.s * st.s);
-  c.f12 = -0.5 * std::sqrt(c.f11 * c.f22);
+  c.f12 = parameters.f12_star * std::sqrt(c.f11 * c.f22);
   c.hashin_k = square(st.yc / (2 * st.s)) - 1;
   c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
   c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};

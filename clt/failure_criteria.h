@@ -58,7 +58,8 @@ struct CriterionConstants {
   Strengths strengths;
   double s11 = 0, s12 = 0, s22 = 0, s66 = 0;  // lamina compliance: 1/E1, -nu12/E1, 1/E2, 1/G12
   double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
-  double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
+  // Tsai-Wu, F12 = f12_star sqrt(F11 F22).
+  double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
   // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
   // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
@@ -70,7 +71,8 @@ struct CriterionConstants {
   // same results).
   bool moderate = false;
 };
-CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);
+CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths,
+                                       const CriterionParameters& parameters = {});
 
 // The criteria, each on the stress (s1, s2, t12) in material axes:
 //  - max stress: the smallest of Xt/s1 or Xc/|s1| (by the sign of s1), Yt/s2 or Yc/|s2|,
@@ -79,7 +81,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
 //    against Xt/E1, Xc/E1, Yt/E2, Yc/E2 and S/G12;
 //  - Tsai-Hill: 1/sqrt((s1/X)^2 - s1 s2/X^2 + (s2/Y)^2 + (t12/S)^2), X and Y the tensile or
 //    compressive strength by the sign of s1 and s2;
-//  - Tsai-Wu with F12 = -sqrt(F11 F22)/2;
+//  - Tsai-Wu with F12 = f12_star sqrt(F11 F22) (f12_star of the material, -1/2 by default);
 //  - Hashin fibre: (s1/Xt)^2 + (t12/S)^2 for s1 >= 0, (s1/Xc)^2 otherwise;
 //  - Hashin matrix: (s2/Yt)^2 + (t12/S)^2 for s2 >= 0; for s2 < 0 the quadratic with
 //    a = (s2/(2S))^2 + (t12/S)^2, b = ((Yc/(2S))^2 - 1) s2/Yc.

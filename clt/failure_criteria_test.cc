@@ -705,5 +705,20 @@ TEST(LoadFactors, ResiduesAreRemovedRelativeToTheirOwnState) {
   EXPECT_DOUBLE_EQ(*r.value, 50.0);
 }
 
+TEST(LoadFactors, TsaiWuTakesTheMaterialsInteraction) {
+  // Equal biaxial tension s1 = s2 = s with F1 = 1/1000 - 1/800, F2 = 0.015, F11 = 1/800000,
+  // F22 = 1e-4: (F11 + F22 + 2 F12) s^2 + (F1 + F2) s = 1 with F12 = f sqrt(F11 F22).
+  for (double f : {-0.5, 0.0, 0.7}) {
+    const CriterionConstants c = criterion_constants(kHand, kHandStrengths, {f});
+    const double f11 = 1.0 / 800000, f22 = 1e-4;
+    const double a = f11 + f22 + 2 * f * std::sqrt(f11 * f22);
+    const double b = (1.0 / 1000 - 1.0 / 800) + (1.0 / 50 - 1.0 / 200);
+    const double expected = (-b + std::sqrt(b * b + 4 * a)) / (2 * a);
+    const StrengthRatio r = tsai_wu_ratio({1, 1, 0}, c);
+    ASSERT_TRUE(r.value);
+    EXPECT_NEAR(*r.value, expected, 1e-13 * expected) << f;
+  }
+}
+
 }  // namespace
 }  // namespace clt

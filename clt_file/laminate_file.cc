@@ -125,7 +125,7 @@ std::string did_you_mean(std::string_view name, std::span<const std::string_view
 constexpr std::string_view kFileKeys[] = {"materials", "laminate", "loads"};
 constexpr std::string_view kMaterialKeys[] = {"E1",     "E2",     "nu12",  "G12",   "t",
                                               "alpha1", "alpha2", "beta1", "beta2", "Xt",
-                                              "Xc",     "Yt",     "Yc",    "S"};
+                                              "Xc",     "Yt",     "Yc",    "S",     "f12_star"};
 constexpr std::string_view kStrengthKeys[5] = {"Xt", "Xc", "Yt", "Yc", "S"};
 constexpr std::string_view kLaminateKeys[] = {"material", "layup", "plies"};
 constexpr std::string_view kPlyKeys[] = {"material", "angle", "t"};
@@ -281,6 +281,16 @@ class Reader {
     if (e1 && e2 && nu12 && *e1 > 0 && *e2 > 0 && !(*nu12 * *nu12 * *e2 < *e1)) {
       fault(position_of(*t.get("nu12")),
             context + ": the ply stiffness is not positive definite (nu12^2 >= E1/E2)");
+    }
+    if (const auto f12_star = optional_number(t, "f12_star", context)) {
+      if (!(std::abs(*f12_star) < 1)) {
+        fault(position_of(*t.get("f12_star")),
+              context +
+                  ": f12_star must lie between -1 and 1 (exclusive), so that Tsai-Wu's "
+                  "interaction F12 = f12_star sqrt(F11 F22) keeps the criterion closed");
+      } else {
+        m.criterion_parameters.f12_star = *f12_star;
+      }
     }
     int given = 0;
     double values[5] = {};

@@ -35,7 +35,8 @@ class Worker {
     laminate_.plies.resize(in.plies);
     if (criteria_) {
       for (const clt::Material& m : in.materials) {
-        constants_.push_back(clt::criterion_constants(m.lamina, *m.strengths));
+        constants_.push_back(
+            clt::criterion_constants(m.lamina, *m.strengths, m.criterion_parameters));
       }
     }
   }
