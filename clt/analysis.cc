@@ -51,6 +51,16 @@ void refuse_too_large(const Laminate& laminate, std::size_t load_cases) {
                           std::to_string(kMaxResultBytes >> 30) + " GiB an analysis may use");
 }
 
+Vector6d times(const Matrix6d& m, const Vector6d& v) {
+  Vector6d out;
+  for (int i = 0; i < 6; ++i) {
+    double x = 0;
+    for (int j = 0; j < 6; ++j) x += m[i][j] * v[j];
+    out[i] = x;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t load_cases) {
@@ -62,6 +72,37 @@ std::size_t result_bytes(std::size_t plies, std::size_t materials, std::size_t l
                                             2 * sizeof(PropertiesWorkspace::PlyKey)));
   bytes = saturating_add(bytes, saturating_multiply(materials, sizeof(CriterionConstants)));
   return saturating_add(bytes, sizeof(Analysis));
+}
+
+LoadParts load_parts(const LaminateStiffness& stiffness, const LoadCase& load,
+                     const Vector6d& hygrothermal_resultants) {
+  LoadParts parts;
+  parts.hygrothermal = load.delta_t != 0 || load.delta_c != 0;
+  if (!parts.hygrothermal) return parts;
+  LoadCase part;
+  part.resultants = load.resultants;
+  part.prescribed = load.prescribed;
+  parts.scaled_midplane = times(stiffness.compliance, applied_resultants(stiffness, part));
+  part = LoadCase{};
+  part.delta_t = load.delta_t;
+  part.delta_c = load.delta_c;
+  for (int a = 0; a < 6; ++a) {
+    if (load.prescribed[a]) part.prescribed[a] = 0.0;
+  }
+  Vector6d held = applied_resultants(stiffness, part);
+  for (int a = 0; a < 6; ++a) held[a] += hygrothermal_resultants[a];
+  parts.held_midplane = times(stiffness.compliance, held);
+  return parts;
+}
+
+void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
+                       const FaceResponse& face, const CriterionConstants& c, StrengthRatios& out) {
+  if (!parts.hygrothermal) {
+    load_factors(Vector3d{}, face.stress_12, c, out);
+    return;
+  }
+  load_factors(ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c),
+               ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), c, out);
 }
 
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion) {
@@ -109,7 +150,9 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     constants.resize(laminate.materials.size());
     for (std::size_t i = 0; i < laminate.materials.size(); ++i) {
       const Material& m = laminate.materials[i];
-      if (m.strengths) constants[i] = criterion_constants(m.lamina, *m.strengths);
+      if (m.strengths) {
+        constants[i] = criterion_constants(m.lamina, *m.strengths, m.criterion_parameters);
+      }
     }
   }
   out.cases.resize(load_cases.size());
@@ -153,11 +196,18 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     const auto ratio_at = [&c](std::size_t point, std::size_t criterion) {
       return c.plies[point / kFaceCount].faces[point % kFaceCount].ratios[criterion].value;
     };
+    LoadParts parts;
+    try {
+      parts = load_parts(out.stiffness, load, c.hygrothermal);
+    } catch (const AnalysisError& e) {
+      refuse(e.what(), e.kind());
+    }
     for (std::size_t k = 0; k < c.plies.size(); ++k) {
       const CriterionConstants& cc = constants[laminate.plies[k].material];
+      const PlyStiffness& ps = out.stiffness.plies[k];
       for (int f = 0; f < kFaceCount; ++f) {
         FaceResponse& face = c.plies[k].faces[f];
-        strength_ratios(face.stress_12, cc, face.ratios);
+        face_load_factors(parts, ps, load, face, cc, face.ratios);
         const std::size_t point = kFaceCount * k + f;
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < kCriterionCount; ++j) {

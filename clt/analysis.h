@@ -81,6 +81,25 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
 // The same into a new Analysis.
 Analysis analyse(const Laminate& laminate, std::span<const LoadCase> load_cases);
 
+// The two parts of a load case whose stresses the load factors hold and scale
+// (clt/failure_criteria.h): the midplane responses to its temperature and moisture
+// differences alone (a prescribed deformation held at 0) and to its resultants and
+// prescribed deformations alone. Without a temperature or moisture difference there is
+// nothing to hold, and the scaled state is the whole response.
+struct LoadParts {
+  bool hygrothermal = false;  // delta_T or delta_C not 0; the midplanes are set only then
+  Vector6d held_midplane{}, scaled_midplane{};
+};
+// The parts of `load` for the laminate of `stiffness`, whose response to `load` has the
+// hygrothermal resultants `hygrothermal_resultants`. Throws AnalysisError as
+// applied_resultants does (clt/mixed_load.h).
+LoadParts load_parts(const LaminateStiffness& stiffness, const LoadCase& load,
+                     const Vector6d& hygrothermal_resultants);
+// Every criterion's load factor at `face` of the ply `ply`, the face's stresses in the
+// response to `load`, into `out`: what analyse gives that face.
+void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
+                       const FaceResponse& face, const CriterionConstants& c, StrengthRatios& out);
+
 // The first point to fail under criterion `criterion` (an index into kCriteria) among the
 // faces of `plies`, whose ratios are filled.
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion);

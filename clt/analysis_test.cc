@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -67,6 +67,15 @@ TEST(Analyse, EachCaseIsTheResponseWithEveryFacesRatios) {
   EXPECT_EQ(a.stiffness.plies[2].z_top - a.stiffness.plies[2].z_bottom, 0.2);
   for (std::size_t i = 0; i < kCases.size(); ++i) {
     const LoadResponse r = laminate_response(s, kCases[i]);
+    // The load factors hold the state of the temperature and moisture differences alone and
+    // scale that of the resultants alone.
+    LoadCase held_case, scaled_case;
+    held_case.delta_t = kCases[i].delta_t;
+    held_case.delta_c = kCases[i].delta_c;
+    scaled_case.resultants = kCases[i].resultants;
+    const bool hygrothermal = held_case.delta_t != 0 || held_case.delta_c != 0;
+    const LoadResponse held = laminate_response(s, held_case);
+    const LoadResponse scaled = laminate_response(s, scaled_case);
     const CaseResult& c = a.cases[i];
     EXPECT_EQ(c.midplane, r.midplane) << i;
     EXPECT_EQ(c.hygrothermal, r.hygrothermal) << i;
@@ -77,10 +86,23 @@ TEST(Analyse, EachCaseIsTheResponseWithEveryFacesRatios) {
       for (int f = 0; f < kFaceCount; ++f) {
         const FaceResponse& face = c.plies[k].faces[f];
         EXPECT_EQ(face.stress_12, r.plies[k].faces[f].stress_12);
-        const StrengthRatios expected = strength_ratios(face.stress_12, constants);
+        StrengthRatios expected;
+        if (hygrothermal) {
+          load_factors(held.plies[k].faces[f].stress_12, scaled.plies[k].faces[f].stress_12,
+                       constants, expected);
+        } else {
+          expected = strength_ratios(without_residues(face.stress_12), constants);
+        }
         for (std::size_t j = 0; j < kCriterionCount; ++j) {
-          EXPECT_EQ(face.ratios[j].value, expected[j].value)
-              << "case " << i << " ply " << k + 1 << " " << kCriteria[j].key;
+          ASSERT_EQ(face.ratios[j].value.has_value(), expected[j].value.has_value());
+          if (hygrothermal) {
+            // Two roundings of the split states apart.
+            EXPECT_NEAR(*face.ratios[j].value, *expected[j].value, 1e-11 * *expected[j].value)
+                << "case " << i << " ply " << k + 1 << " " << kCriteria[j].key;
+          } else {
+            EXPECT_EQ(face.ratios[j].value, expected[j].value)
+                << "case " << i << " ply " << k + 1 << " " << kCriteria[j].key;
+          }
         }
       }
     }
@@ -327,6 +349,141 @@ TEST(Analyse, EqualBiaxialLoadOf1e200) {
     }
     ASSERT_TRUE(r.first_ply_failure[j].ratio) << key;
     EXPECT_NEAR(*r.first_ply_failure[j].ratio, ratio / n, 1e-10 * ratio / n) << key;
+  }
+}
+
+TEST(Analyse, MirrorFacesOfASymmetricLaminateUnderShearHaveEqualRatios) {
+  // [0/45/-45/90]s under Nxy alone: ply k and ply 9 - k are the same ply at -z, and without
+  // a moment both carry the same stress; sigma_1 and sigma_2 of the 0 and 90 degree plies
+  // are zero in theory and rounding residues in fact, which must not pick the compressive
+  // branch on one side and the tensile one on the other. There, Hashin fibre is S/|t12|.
+  const Laminate laminate = laminate_from_code(kCarbon, "[0/±45/90]s");
+  const CaseResult r =
+      analyse(laminate, std::vector{LoadCase{"shear", {0, 0, 100, 0, 0, 0}}}).cases[0];
+  const std::size_t n = r.plies.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    for (int f = 0; f < kFaceCount; ++f) {
+      const FaceResponse& face = r.plies[k].faces[f];
+      const FaceResponse& mirror = r.plies[n - 1 - k].faces[kFaceCount - 1 - f];
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        ASSERT_TRUE(face.ratios[j].value && mirror.ratios[j].value) << kCriteria[j].key;
+        EXPECT_NEAR(*face.ratios[j].value, *mirror.ratios[j].value, 1e-12 * *mirror.ratios[j].value)
+            << kCriteria[j].key << " ply " << k + 1 << " face " << f;
+        EXPECT_EQ(face.ratios[j].mode, mirror.ratios[j].mode) << kCriteria[j].key;
+      }
+    }
+  }
+  const double s = kCarbon.strengths->s;
+  const std::size_t fibre = *criterion_index("hashin_fibre");
+  for (std::size_t k : {0u, 3u, 4u, 7u}) {
+    for (const FaceResponse& face : r.plies[k].faces) {
+      EXPECT_NEAR(*face.ratios[fibre].value, s / std::abs(face.stress_12[2]),
+                  1e-12 * s / std::abs(face.stress_12[2]))
+          << "ply " << k + 1;
+    }
+  }
+}
+
+// The cross-ply of the cure example: cfrp E1 140e3, E2 9e3, nu12 0.3, G12 5e3, t 0.125,
+// alpha1 -0.3e-6, alpha2 28e-6; Xt 1500, Xc 1200, Yt 50, Yc 250, S 70; [0/90_2]s.
+const Material kCured{
+    "cfrp", {140e3, 9e3, 0.3, 5e3, -0.3e-6, 28e-6}, 0.125, Strengths{1500, 1200, 50, 250, 70}};
+
+TEST(Analyse, LoadFactorsHoldTheCureStressByHand) {
+  // The stresses of the cure alone and of the load alone, each from an analysis of its own,
+  // give by hand the factor on the load at which each face fails with the cure stress held:
+  // max stress, the least of (X - h)/m over the components in their direction of travel;
+  // Tsai-Wu, the positive root of F(h + l m) = 1, a quadratic in l.
+  const Laminate laminate = laminate_from_code(kCured, "[0/90_2]s");
+  // The example's case (Nx = 100) and one with every in-plane resultant.
+  for (const Vector6d& n : {Vector6d{100, 0, 0, 0, 0, 0}, Vector6d{100, 20, 5, 0, 0, 0}}) {
+    const LoadCase cure{"cure", {}, -160};
+    const LoadCase load{"load", n};
+    const LoadCase both{"both", n, -160};
+    const Analysis a = analyse(laminate, std::vector{cure, load, both});
+    const Strengths& st = *kCured.strengths;
+    const double allowable[3][2] = {{st.xt, st.xc}, {st.yt, st.yc}, {st.s, st.s}};
+    const double f1 = 1 / st.xt - 1 / st.xc, f2 = 1 / st.yt - 1 / st.yc;
+    const double f11 = 1 / (st.xt * st.xc), f22 = 1 / (st.yt * st.yc), f66 = 1 / (st.s * st.s);
+    const double f12 = -0.5 * std::sqrt(f11 * f22);
+    const auto tsai_wu = [&](const Vector3d& x, const Vector3d& y) {  // the bilinear part
+      return f11 * x[0] * y[0] + f22 * x[1] * y[1] + f66 * x[2] * y[2] +
+             f12 * (x[0] * y[1] + x[1] * y[0]);
+    };
+    const std::size_t max_stress = *criterion_index("max_stress");
+    const std::size_t tsai_wu_j = *criterion_index("tsai_wu");
+    for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+      for (int f = 0; f < kFaceCount; ++f) {
+        const Vector3d& h = a.cases[0].plies[k].faces[f].stress_12;
+        const Vector3d& m = a.cases[1].plies[k].faces[f].stress_12;
+        double by_hand = INFINITY;
+        for (int i = 0; i < 3; ++i) {
+          if (m[i] > 0) by_hand = std::min(by_hand, (allowable[i][0] - h[i]) / m[i]);
+          if (m[i] < 0) by_hand = std::min(by_hand, (allowable[i][1] + h[i]) / -m[i]);
+        }
+        const double qa = tsai_wu(m, m);
+        const double qb = 2 * tsai_wu(h, m) + f1 * m[0] + f2 * m[1];
+        const double qc = tsai_wu(h, h) + f1 * h[0] + f2 * h[1] - 1;
+        const double tsai_wu_by_hand = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+        const StrengthRatios& r = a.cases[2].plies[k].faces[f].ratios;
+        EXPECT_NEAR(*r[max_stress].value, by_hand, 1e-10 * by_hand) << "ply " << k + 1;
+        EXPECT_NEAR(*r[tsai_wu_j].value, tsai_wu_by_hand, 1e-10 * tsai_wu_by_hand)
+            << "ply " << k + 1;
+        // The cure alone fails nothing: without a load no factor reaches it.
+        for (std::size_t j = 0; j < kCriterionCount; ++j) {
+          EXPECT_FALSE(a.cases[0].plies[k].faces[f].ratios[j].value) << kCriteria[j].key;
+        }
+      }
+    }
+  }
+}
+
+TEST(Analyse, ACureThatFailsAPlyAloneGivesZero) {
+  // At delta_T = -250 the 90 degree plies carry sigma_2 = 35.1478 * 250/160 = 54.9 > Yt = 50
+  // (the stress is linear in delta_T): 0 there, in the matrix; the 0 degree plies
+  // (sigma_2 = 37.5127 * 250/160 = 58.6) too. Every criterion that sees sigma_2 says 0.
+  const Laminate laminate = laminate_from_code(kCured, "[0/90_2]s");
+  const CaseResult r =
+      analyse(laminate, std::vector{LoadCase{"cold", {100, 0, 0, 0, 0, 0}, -250}}).cases[0];
+  const std::size_t max_stress = *criterion_index("max_stress");
+  const std::size_t matrix = *criterion_index("hashin_matrix");
+  for (const PlyResponse& ply : r.plies) {
+    for (const FaceResponse& face : ply.faces) {
+      ASSERT_GT(face.stress_12[1], 50);
+      EXPECT_EQ(face.ratios[max_stress].value, 0.0);
+      EXPECT_EQ(face.ratios[max_stress].mode, FailureMode::kMatrix);
+      EXPECT_EQ(face.ratios[matrix].value, 0.0);
+    }
+  }
+  EXPECT_EQ(r.first_ply_failure[max_stress].ratio, 0.0);
+  EXPECT_EQ(r.first_ply_failure[max_stress].ply, 1);
+}
+
+TEST(Analyse, PrescribedDeformationsAreScaledAndHeldAtZeroInTheCure) {
+  // A case prescribing eps_x with a temperature difference: the held state is the cure with
+  // eps_x held at 0, the scaled one the prescribed eps_x with the other resultants 0; each
+  // from an analysis of its own.
+  const Laminate laminate = laminate_from_code(kCured, "[0/90_2]s");
+  LoadCase both{"both", {0, 10, 0, 0, 0, 0}, -160};
+  both.prescribed[0] = 0.004;
+  LoadCase held{"held", {}, -160};
+  held.prescribed[0] = 0.0;
+  LoadCase scaled{"scaled", {0, 10, 0, 0, 0, 0}};
+  scaled.prescribed[0] = 0.004;
+  const Analysis a = analyse(laminate, std::vector{both, held, scaled});
+  const CriterionConstants c = criterion_constants(kCured.lamina, *kCured.strengths);
+  for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+    for (int f = 0; f < kFaceCount; ++f) {
+      StrengthRatios expected;
+      load_factors(a.cases[1].plies[k].faces[f].stress_12, a.cases[2].plies[k].faces[f].stress_12,
+                   c, expected);
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        const StrengthRatio& r = a.cases[0].plies[k].faces[f].ratios[j];
+        ASSERT_TRUE(r.value && expected[j].value) << kCriteria[j].key;
+        EXPECT_NEAR(*r.value, *expected[j].value, 1e-10 * *expected[j].value)
+            << kCriteria[j].key << " ply " << k + 1;
+      }
+    }
   }
 }
 

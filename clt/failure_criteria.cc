@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace clt {
 namespace {
@@ -225,7 +227,304 @@ Ratio hashin_matrix_of(const Normalised& n, const CriterionConstants& c, const Q
   return with_mode(reached, r, FailureMode::kMatrix);
 }
 
+// Load factors along sigma(lambda) = held + lambda scaled, with the scaled state normalised
+// (a load factor of it times m is that of the state).
+
+// h + t m along the path.
+struct Linear {
+  double h, m;
+};
+
+// a t^2 + b t + c.
+struct Quadratic {
+  double a = 0, b = 0, c = 0;
+  Quadratic& operator+=(const Quadratic& o) {
+    a += o.a, b += o.b, c += o.c;
+    return *this;
+  }
+};
+
+Quadratic squared(const Linear& u) { return {u.m * u.m, 2 * u.h * u.m, u.h * u.h}; }
+Quadratic product(const Linear& u, const Linear& v) {
+  return {u.m * v.m, u.h * v.m + u.m * v.h, u.h * v.h};
+}
+Quadratic linear(const Linear& u) { return {0, u.m, u.h}; }
+Linear over(const Linear& u, double d) { return {u.h / d, u.m / d}; }
+Linear times(double k, const Linear& u) { return {k * u.h, k * u.m}; }
+
+// The maximum criteria along the path, given that no component reaches its allowable at
+// lambda = 0: each component reaches the allowable in its direction of travel at
+// (allowable - h) / m; the smallest governs, the first of equal ones.
+Ratio maximum_load_factor(const double (&held)[3], const double (&scaled)[3],
+                          const std::array<double, 6>& allowable) {
+  Ratio r;
+  for (int i = 0; i < 3; ++i) {
+    const double m = scaled[i];
+    double q;
+    if (m > 0) {
+      q = (allowable[2 * i] - held[i]) / m;
+    } else if (m < 0) {
+      q = (allowable[2 * i + 1] + held[i]) / -m;
+    } else {
+      continue;
+    }
+    if (r.mode == FailureMode::kNone || q < r.value) r = {q, kComponentModes[i]};
+  }
+  return r;
+}
+
+// The branches of a piece of the path: whether s1 and s2 are >= 0 on it.
+struct Branches {
+  bool tension1, tension2;
+};
+
+// The smallest lambda >= 0 at which index(s, branches) (a quadratic in t for the state
+// s = {s1, s2, t12}, each h + t m) reaches 1, given that it is below 1 at lambda = 0. The
+// path is cut where s1 or s2 (those that `signed_components` marks) changes sign; on each
+// piece [lo, hi] the index, taken about lo (lambda = lo + t), is a t^2 + b t + c with the
+// piece's branches: c >= 1 fails at lo (the index jumps at a sign change), else the first
+// root of a t^2 + b t = 1 - c, if within the piece. `reached` is false when no piece reaches 1.
+template <class Index>
+bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool signed1, bool signed2,
+                           Index index, double& lambda) {
+  double cuts[2];
+  int cut_components[2];
+  int n = 0;
+  const bool is_signed[2] = {signed1, signed2};
+  for (int i = 0; i < 2; ++i) {
+    if (!is_signed[i] || scaled[i] == 0) continue;
+    const double b = -held[i] / scaled[i];
+    if (b > 0) cuts[n] = b, cut_components[n] = i, ++n;
+  }
+  if (n == 2 && cuts[1] < cuts[0]) {
+    std::swap(cuts[0], cuts[1]);
+    std::swap(cut_components[0], cut_components[1]);
+  }
+  double lo = 0;
+  for (int piece = 0; piece <= n; ++piece) {
+    const bool last = piece == n;
+    const double hi = last ? std::numeric_limits<double>::infinity() : cuts[piece];
+    Vector3d start;
+    for (int i = 0; i < 3; ++i) start[i] = lo == 0 ? held[i] : held[i] + lo * scaled[i];
+    // The components that change sign at lo are exactly 0 there.
+    for (int j = 0; j < piece; ++j) {
+      if (cuts[j] == lo) start[cut_components[j]] = 0;
+    }
+    // Signs inside the piece: at its middle, or beyond the last cut the direction of travel.
+    Branches br;
+    bool tension[2];
+    for (int i = 0; i < 2; ++i) {
+      const double inside =
+          last ? (scaled[i] != 0 ? scaled[i] : start[i]) : held[i] + (lo + hi) / 2 * scaled[i];
+      tension[i] = inside >= 0;
+    }
+    br.tension1 = tension[0], br.tension2 = tension[1];
+    const Linear s[3] = {{start[0], scaled[0]}, {start[1], scaled[1]}, {start[2], scaled[2]}};
+    const Quadratic q = index(s, br);
+    const double rest = 1 - q.c;
+    if (!(rest > 0)) {
+      lambda = lo;
+      return true;
+    }
+    double t;
+    if (quadratic_root(q.a / rest, q.b / rest, t) && lo + t <= hi) {
+      lambda = lo + t;
+      return true;
+    }
+    lo = hi;
+  }
+  return false;
+}
+
+Quadratic tsai_hill_index(const Linear (&s)[3], const Branches& br, const Strengths& st) {
+  const double x = br.tension1 ? st.xt : st.xc;
+  const double y = br.tension2 ? st.yt : st.yc;
+  Quadratic q = squared(over(s[0], x));
+  Quadratic cross = product(over(s[0], x), over(s[1], x));
+  q += {-cross.a, -cross.b, -cross.c};
+  q += squared(over(s[1], y));
+  q += squared(over(s[2], st.s));
+  return q;
+}
+
+Quadratic tsai_wu_index(const Linear (&s)[3], const CriterionConstants& c) {
+  Quadratic q = linear(times(c.f1, s[0]));
+  q += linear(times(c.f2, s[1]));
+  q += product(times(c.f11, s[0]), s[0]);
+  q += product(times(c.f22, s[1]), s[1]);
+  q += product(times(c.f66, s[2]), s[2]);
+  q += product(times(2 * c.f12, s[0]), s[1]);
+  return q;
+}
+
+Quadratic hashin_fibre_index(const Linear (&s)[3], const Branches& br, const Strengths& st) {
+  if (!br.tension1) return squared(over(s[0], st.xc));
+  Quadratic q = squared(over(s[0], st.xt));
+  q += squared(over(s[2], st.s));
+  return q;
+}
+
+Quadratic hashin_matrix_index(const Linear (&s)[3], const Branches& br,
+                              const CriterionConstants& c) {
+  const Strengths& st = c.strengths;
+  Quadratic q = squared(over(s[2], st.s));
+  if (br.tension2) {
+    q += squared(over(s[1], st.yt));
+  } else {
+    q += squared(over(s[1], 2 * st.s));
+    q += linear(times(c.hashin_k / st.yc, s[1]));
+  }
+  return q;
+}
+
+// The fibre or matrix mode of Tsai-Hill and Tsai-Wu at the point lambda of the path.
+FailureMode interactive_mode_at(const Vector3d& held, const Vector3d& scaled, double lambda,
+                                const Strengths& st) {
+  Normalised n{held[0] + lambda * scaled[0], held[1] + lambda * scaled[1],
+               held[2] + lambda * scaled[2], 1.0};
+  return interactive_mode(quotients(n, st));
+}
+
+// What every load factor shares: the residues removed, the held state alone checked at
+// lambda = 0 by the criterion's whole-state ratio (R <= 1 there is an index of 1 or more, and
+// its mode that of the largest part), the scaled state normalised, and `along` (held, scaled
+// normalised, constants) -> Ratio for the rest of the path.
+template <class Along>
+StrengthRatio load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                          const CriterionConstants& c,
+                          StrengthRatio (*whole)(const Vector3d&, const CriterionConstants&),
+                          Along along) {
+  const Vector3d held = without_residues(held_12);
+  const Vector3d scaled = without_residues(scaled_12);
+  if (held[0] == 0 && held[1] == 0 && held[2] == 0) return whole(scaled, c);
+  const StrengthRatio at_zero = whole(held, c);
+  if (at_zero.value && *at_zero.value <= 1) return {0.0, at_zero.mode};
+  const Normalised n = normalised(scaled);
+  if (n.s1 == 0 && n.s2 == 0 && n.t12 == 0) return {};
+  return stored(along(held, Vector3d{n.s1, n.s2, n.t12}, c), n.m);
+}
+
+Ratio max_stress_along(const Vector3d& held, const Vector3d& scaled, const CriterionConstants& c) {
+  const double h[3] = {held[0], held[1], held[2]};
+  const double m[3] = {scaled[0], scaled[1], scaled[2]};
+  return maximum_load_factor(h, m, c.stress_allowables);
+}
+
+Vector3d mechanical_strain(const Vector3d& s, const CriterionConstants& c) {
+  return {c.s11 * s[0] + c.s12 * s[1], c.s12 * s[0] + c.s22 * s[1], c.s66 * s[2]};
+}
+
+Ratio max_strain_along(const Vector3d& held, const Vector3d& scaled, const CriterionConstants& c) {
+  const Vector3d eh = without_residues(mechanical_strain(held, c));
+  const Vector3d em = without_residues(mechanical_strain(scaled, c));
+  const double h[3] = {eh[0], eh[1], eh[2]};
+  const double m[3] = {em[0], em[1], em[2]};
+  return maximum_load_factor(h, m, c.strain_allowables);
+}
+
+Ratio tsai_hill_along(const Vector3d& held, const Vector3d& scaled, const CriterionConstants& c) {
+  double lambda;
+  if (!piecewise_load_factor(
+          held, scaled, true, true,
+          [&](const Linear(&s)[3], const Branches& br) {
+            return tsai_hill_index(s, br, c.strengths);
+          },
+          lambda)) {
+    return {};
+  }
+  return {lambda, interactive_mode_at(held, scaled, lambda, c.strengths)};
+}
+
+Ratio tsai_wu_along(const Vector3d& held, const Vector3d& scaled, const CriterionConstants& c) {
+  double lambda;
+  if (!piecewise_load_factor(
+          held, scaled, false, false,
+          [&](const Linear(&s)[3], const Branches&) { return tsai_wu_index(s, c); }, lambda)) {
+    return {};
+  }
+  return {lambda, interactive_mode_at(held, scaled, lambda, c.strengths)};
+}
+
+Ratio hashin_fibre_along(const Vector3d& held, const Vector3d& scaled,
+                         const CriterionConstants& c) {
+  double lambda;
+  if (!piecewise_load_factor(
+          held, scaled, true, false,
+          [&](const Linear(&s)[3], const Branches& br) {
+            return hashin_fibre_index(s, br, c.strengths);
+          },
+          lambda)) {
+    return {};
+  }
+  return {lambda, FailureMode::kFibre};
+}
+
+Ratio hashin_matrix_along(const Vector3d& held, const Vector3d& scaled,
+                          const CriterionConstants& c) {
+  double lambda;
+  if (!piecewise_load_factor(
+          held, scaled, false, true,
+          [&](const Linear(&s)[3], const Branches& br) { return hashin_matrix_index(s, br, c); },
+          lambda)) {
+    return {};
+  }
+  return {lambda, FailureMode::kMatrix};
+}
+
 }  // namespace
+
+Vector3d without_residues(const Vector3d& state) {
+  const double largest =
+      std::max(std::max(std::abs(state[0]), std::abs(state[1])), std::abs(state[2]));
+  const double bound = 1e-12 * largest;
+  Vector3d out = state;
+  for (double& v : out) {
+    if (std::abs(v) < bound || v == 0) v = 0;
+  }
+  return out;
+}
+
+StrengthRatio max_stress_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                     const CriterionConstants& c) {
+  return load_factor(held, scaled, c, max_stress_ratio, max_stress_along);
+}
+
+StrengthRatio max_strain_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                     const CriterionConstants& c) {
+  return load_factor(held, scaled, c, max_strain_ratio, max_strain_along);
+}
+
+StrengthRatio tsai_hill_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                    const CriterionConstants& c) {
+  return load_factor(held, scaled, c, tsai_hill_ratio, tsai_hill_along);
+}
+
+StrengthRatio tsai_wu_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                  const CriterionConstants& c) {
+  return load_factor(held, scaled, c, tsai_wu_ratio, tsai_wu_along);
+}
+
+StrengthRatio hashin_fibre_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                       const CriterionConstants& c) {
+  return load_factor(held, scaled, c, hashin_fibre_ratio, hashin_fibre_along);
+}
+
+StrengthRatio hashin_matrix_load_factor(const Vector3d& held, const Vector3d& scaled,
+                                        const CriterionConstants& c) {
+  return load_factor(held, scaled, c, hashin_matrix_ratio, hashin_matrix_along);
+}
+
+void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const CriterionConstants& c,
+                  StrengthRatios& out) {
+  const Vector3d held = without_residues(held_12);
+  if (held[0] == 0 && held[1] == 0 && held[2] == 0) {
+    strength_ratios(without_residues(scaled_12), c, out);
+    return;
+  }
+  for (std::size_t i = 0; i < kCriterionCount; ++i) {
+    out[i] = kCriteria[i].load_factor(held, scaled_12, c);
+  }
+}
 
 std::string_view failure_mode_name(FailureMode mode) {
   switch (mode) {
@@ -241,7 +540,8 @@ std::string_view failure_mode_name(FailureMode mode) {
   return "";
 }
 
-CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st) {
+CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st,
+                                       const CriterionParameters& parameters) {
   CriterionConstants c;
   c.strengths = st;
   c.s11 = 1 / lamina.e1;
@@ -258,7 +558,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.f11 = 1 / (st.xt * st.xc);
   c.f22 = 1 / (st.yt * st.yc);
   c.f66 = 1 / (st.s * st.s);
-  c.f12 = -0.5 * std::sqrt(c.f11 * c.f22);
+  c.f12 = parameters.f12_star * std::sqrt(c.f11 * c.f22);
   c.hashin_k = square(st.yc / (2 * st.s)) - 1;
   c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
   c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};

@@ -1,7 +1,23 @@
-// Failure criteria of a ply under plane stress in its material axes, as strength ratios:
-// R is the factor by which the whole stress state at a point may be multiplied before the
-// criterion's index reaches 1. A state that never reaches the criterion, however far it is
-// scaled (an index of 0 or less), has no ratio.
+// Failure criteria of a ply under plane stress in its material axes.
+//
+// Whole-state ratios (the `ratio` of each criterion): R is the factor by which the whole
+// stress state at a point may be multiplied before the criterion's index reaches 1. A state
+// that never reaches the criterion, however far it is scaled (an index of 0 or less), has no
+// ratio.
+//
+// Load factors (the `load_factor` of each criterion, what clt::analyse reports): the stress
+// at a point is sigma(lambda) = sigma_H + lambda sigma_M, a held state sigma_H (the
+// hygrothermal one: temperature and moisture differences alone) and a scaled state sigma_M
+// (the mechanical one: the resultants and prescribed deformations alone). R is the smallest
+// lambda >= 0 at which the index reaches 1: 0 when sigma_H alone reaches it (the mode then
+// that of the part with the largest index), none when no lambda does. The criteria's choices
+// by sign (tensile or compressive strength, Hashin's branches) follow sigma(lambda) along the
+// path, so the index is piecewise in lambda; between the points where a component changes
+// sign it is linear (maximum criteria) or quadratic (the others) in lambda, and R is that
+// piece's root in closed form. A component of sigma_H, and separately of sigma_M, smaller in
+// magnitude than 1e-12 of that state's largest component is a rounding residue of a zero
+// and taken as 0 (the tension branch). With sigma_H = 0 the load factor is the ratio of
+// sigma_M.
 //
 // Scale-free: every criterion is evaluated on the stress state scaled by the power of two
 // 2^-e that brings its largest magnitude into [1, 2) (e as std::frexp gives it, less one),
@@ -10,10 +26,11 @@
 // normal numbers, so for ordinary magnitudes the ratios are those of the formulas below bit
 // for bit, while a state of any finite magnitude (1e-300 or 1e300) neither overflows nor
 // underflows in the squares: multiplying a state by k divides its ratios by k within rounding.
+// Load factors scale sigma_M alike: R(sigma_H, k sigma_M) = R(sigma_H, sigma_M) / k.
 //
 // The criteria are one table, kCriteria: each entry is a key, a title, the failure modes it
-// can report and one function. The result types, the analysis and the reports are sized and
-// labelled from the table, so a new criterion is one function, one entry and one test table.
+// can report and its functions. The result types, the analysis and the reports are sized and
+// labelled from the table, so a new criterion is its functions, one entry and one test table.
 #ifndef CLT_FAILURE_CRITERIA_H_
 #define CLT_FAILURE_CRITERIA_H_
 
@@ -41,7 +58,8 @@ struct CriterionConstants {
   Strengths strengths;
   double s11 = 0, s12 = 0, s22 = 0, s66 = 0;  // lamina compliance: 1/E1, -nu12/E1, 1/E2, 1/G12
   double e1t = 0, e1c = 0, e2t = 0, e2c = 0, g12u = 0;  // Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12
-  double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;  // Tsai-Wu, F12 = -sqrt(F11 F22)/2
+  // Tsai-Wu, F12 = f12_star sqrt(F11 F22).
+  double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
   // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
   // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
@@ -53,7 +71,8 @@ struct CriterionConstants {
   // same results).
   bool moderate = false;
 };
-CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths);
+CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& strengths,
+                                       const CriterionParameters& parameters = {});
 
 // The criteria, each on the stress (s1, s2, t12) in material axes:
 //  - max stress: the smallest of Xt/s1 or Xc/|s1| (by the sign of s1), Yt/s2 or Yc/|s2|,
@@ -62,7 +81,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
 //    against Xt/E1, Xc/E1, Yt/E2, Yc/E2 and S/G12;
 //  - Tsai-Hill: 1/sqrt((s1/X)^2 - s1 s2/X^2 + (s2/Y)^2 + (t12/S)^2), X and Y the tensile or
 //    compressive strength by the sign of s1 and s2;
-//  - Tsai-Wu with F12 = -sqrt(F11 F22)/2;
+//  - Tsai-Wu with F12 = f12_star sqrt(F11 F22) (f12_star of the material, -1/2 by default);
 //  - Hashin fibre: (s1/Xt)^2 + (t12/S)^2 for s1 >= 0, (s1/Xc)^2 otherwise;
 //  - Hashin matrix: (s2/Yt)^2 + (t12/S)^2 for s2 >= 0; for s2 < 0 the quadratic with
 //    a = (s2/(2S))^2 + (t12/S)^2, b = ((Yc/(2S))^2 - 1) s2/Yc.
@@ -76,11 +95,28 @@ StrengthRatio tsai_wu_ratio(const Vector3d& stress_12, const CriterionConstants&
 StrengthRatio hashin_fibre_ratio(const Vector3d& stress_12, const CriterionConstants& c);
 StrengthRatio hashin_matrix_ratio(const Vector3d& stress_12, const CriterionConstants& c);
 
+// The same criteria as load factors of the held state `held_12` and the scaled state
+// `scaled_12` (see the top of this file).
+StrengthRatio max_stress_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                     const CriterionConstants& c);
+StrengthRatio max_strain_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                     const CriterionConstants& c);
+StrengthRatio tsai_hill_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                    const CriterionConstants& c);
+StrengthRatio tsai_wu_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                  const CriterionConstants& c);
+StrengthRatio hashin_fibre_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                       const CriterionConstants& c);
+StrengthRatio hashin_matrix_load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
+                                        const CriterionConstants& c);
+
 struct Criterion {
   std::string_view key;    // for files and scripts: "tsai_wu"
   std::string_view title;  // for a person: "Tsai-Wu"
   unsigned modes;          // the FailureModes it can report, or-ed
   StrengthRatio (*ratio)(const Vector3d& stress_12, const CriterionConstants& c);
+  StrengthRatio (*load_factor)(const Vector3d& held_12, const Vector3d& scaled_12,
+                               const CriterionConstants& c);
 };
 
 constexpr unsigned operator|(FailureMode a, FailureMode b) {
@@ -90,16 +126,19 @@ constexpr unsigned operator|(unsigned a, FailureMode b) { return a | static_cast
 
 inline constexpr std::array kCriteria = {
     Criterion{"max_stress", "max stress",
-              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_stress_ratio},
+              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_stress_ratio,
+              max_stress_load_factor},
     Criterion{"max_strain", "max strain",
-              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_strain_ratio},
-    Criterion{"tsai_hill", "Tsai-Hill", FailureMode::kFibre | FailureMode::kMatrix,
-              tsai_hill_ratio},
-    Criterion{"tsai_wu", "Tsai-Wu", FailureMode::kFibre | FailureMode::kMatrix, tsai_wu_ratio},
+              FailureMode::kFibre | FailureMode::kMatrix | FailureMode::kShear, max_strain_ratio,
+              max_strain_load_factor},
+    Criterion{"tsai_hill", "Tsai-Hill", FailureMode::kFibre | FailureMode::kMatrix, tsai_hill_ratio,
+              tsai_hill_load_factor},
+    Criterion{"tsai_wu", "Tsai-Wu", FailureMode::kFibre | FailureMode::kMatrix, tsai_wu_ratio,
+              tsai_wu_load_factor},
     Criterion{"hashin_fibre", "Hashin fibre", static_cast<unsigned>(FailureMode::kFibre),
-              hashin_fibre_ratio},
+              hashin_fibre_ratio, hashin_fibre_load_factor},
     Criterion{"hashin_matrix", "Hashin matrix", static_cast<unsigned>(FailureMode::kMatrix),
-              hashin_matrix_ratio},
+              hashin_matrix_ratio, hashin_matrix_load_factor},
 };
 inline constexpr std::size_t kCriterionCount = kCriteria.size();
 
@@ -113,6 +152,16 @@ StrengthRatios strength_ratios(const Vector3d& stress_12, const CriterionConstan
 // The same into `out`.
 void strength_ratios(const Vector3d& stress_12, const CriterionConstants& c,
                      StrengthRatios& out);
+
+// Every criterion's load factor of the held state `held_12` and the scaled state `scaled_12`:
+// kCriteria[i].load_factor(held_12, scaled_12, c) for each i; without a held state (after the
+// residues are removed) strength_ratios of the scaled state without its residues.
+void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const CriterionConstants& c,
+                  StrengthRatios& out);
+
+// The state without its rounding residues: each component smaller in magnitude than 1e-12 of
+// the largest set to +0.
+Vector3d without_residues(const Vector3d& state);
 
 // The index in kCriteria of the criterion with `key`, or none.
 std::optional<std::size_t> criterion_index(std::string_view key);

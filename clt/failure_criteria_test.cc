@@ -506,5 +506,219 @@ TEST(FailureCriteria, ExtremeStatesStillReachTheQuadraticCriteria) {
   }
 }
 
+// Load factors: sigma(lambda) = held + lambda scaled.
+
+// One criterion's load factor and mode for a held and a scaled state, worked by hand with
+// the round strengths (Xt 1000, Xc 800, Yt 50, Yc 200, S 50).
+struct PathCase {
+  const char* name;
+  std::string_view key;
+  Vector3d held, scaled;
+  std::optional<double> factor;
+  FailureMode mode;
+};
+
+class LoadFactorTable : public testing::TestWithParam<PathCase> {};
+
+TEST_P(LoadFactorTable, FactorAndMode) {
+  const PathCase& c = GetParam();
+  const std::size_t j = *criterion_index(c.key);
+  const StrengthRatio r = kCriteria[j].load_factor(c.held, c.scaled, kHandConstants);
+  ASSERT_EQ(r.value.has_value(), c.factor.has_value()) << r.value.value_or(0);
+  if (c.factor) {
+    EXPECT_NEAR(*r.value, *c.factor, 1e-13 * std::max(1.0, *c.factor));
+  }
+  EXPECT_EQ(failure_mode_name(r.mode), failure_mode_name(c.mode));
+  // All criteria at once agree with the table's entry.
+  StrengthRatios all;
+  load_factors(c.held, c.scaled, kHandConstants, all);
+  EXPECT_EQ(all[j].value, r.value);
+  EXPECT_EQ(all[j].mode, r.mode);
+}
+
+// Hashin fibre on the path (200, 0, 0) + lambda (-100, 0, 10): in tension up to lambda = 2
+// the index (0.2 - 0.1 l)^2 + (0.2 l)^2 stays below 1 (it would reach 1 only at 4.8); past
+// lambda = 2 sigma_1 is compressive and (100 l - 200)/800 reaches 1 at lambda = 10.
+// Tsai-Wu on (0, 30, 0) + lambda (0, 10, 0): F2 = 1/50 - 1/200 = 0.015, F22 = 1e-4;
+// 1e-4 (30 + 10 l)^2 + 0.015 (30 + 10 l) = 1 gives 30 + 10 l = 50, l = 2.
+// Tsai-Hill on (0, -100, 0) + lambda (0, 10, 4): sigma_2 compressive up to lambda = 10,
+// where (0.05 (l - 10))^2 + (0.08 l)^2 = 1 only at 12.4; past the cut, in tension,
+// (0.2 (l - 10))^2 + (0.08 l)^2 = 1, 0.0464 l^2 - 0.8 l + 3 = 0, at
+// l = (0.8 + sqrt(0.0832)) / 0.0928 = 11.7289 (the whole state at l = 12.4 would say 12.4).
+INSTANTIATE_TEST_SUITE_P(
+    Hand, LoadFactorTable,
+    testing::Values(
+        PathCase{"MaxStressHeldTension", "max_stress", {500, 0, 0}, {100, 0, 0}, 5.0, kFibre},
+        PathCase{"MaxStressAgainstTheHeld", "max_stress", {500, 0, 0}, {-100, 0, 0}, 13.0, kFibre},
+        PathCase{"MaxStressMatrixFirst", "max_stress", {0, 40, 0}, {100, 5, 0}, 2.0, kMatrix},
+        PathCase{"MaxStressHeldFails", "max_stress", {0, 60, 0}, {100, 0, 0}, 0.0, kMatrix},
+        PathCase{"MaxStressLargestIndexNamesTheMode",
+                 "max_stress",
+                 {1100, 60, 0},
+                 {1, 0, 0},
+                 0.0,
+                 kMatrix},
+        PathCase{"MaxStressHeldAloneNever", "max_stress", {10, 10, 10}, {0, 0, 0}, none, kNoMode},
+        PathCase{
+            "MaxStressShearAgainstTheHeld", "max_stress", {0, 0, 20}, {0, 0, -10}, 7.0, kShear},
+        PathCase{"TsaiWuHeldMatrix", "tsai_wu", {0, 30, 0}, {0, 10, 0}, 2.0, kMatrix},
+        PathCase{"TsaiHillPastTheCut",
+                 "tsai_hill",
+                 {0, -100, 0},
+                 {0, 10, 4},
+                 (0.8 + std::sqrt(0.0832)) / 0.0928,
+                 kMatrix},
+        PathCase{
+            "HashinFibreChangesBranch", "hashin_fibre", {200, 0, 0}, {-100, 0, 10}, 10.0, kFibre},
+        PathCase{"HashinFibreNeverWithoutFibreStress",
+                 "hashin_fibre",
+                 {100, 0, 0},
+                 {0, 10, 0},
+                 none,
+                 kNoMode},
+        // (20 + 10 l)^2 / 50^2 = 1 at l = 3.
+        PathCase{"HashinMatrixHeldTension", "hashin_matrix", {0, 20, 0}, {0, 10, 0}, 3.0, kMatrix},
+        // Residues: 1e-14 of sigma_1 beside a held 40 is 0, the tension branch.
+        PathCase{"HashinFibreResidueIsTension",
+                 "hashin_fibre",
+                 {-1e-13, 0, 30},
+                 {0, 0, 10},
+                 2.0,
+                 kFibre}),
+    [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
+
+// Whether the criterion's index at `s` reaches 1: its whole-state ratio is at most 1.
+bool reaches(std::size_t j, const Vector3d& s, const CriterionConstants& c) {
+  const StrengthRatio r = kCriteria[j].ratio(s, c);
+  return r.value && *r.value <= 1;
+}
+
+// The smallest lambda >= 0 at which the index reaches 1, by brute force: a scan of
+// [0, 200] in steps of 0.005, then bisection of the first step that reaches 1.
+std::optional<double> scanned_load_factor(std::size_t j, const Vector3d& held,
+                                          const Vector3d& scaled, const CriterionConstants& c) {
+  const auto at = [&](double l) {
+    return Vector3d{held[0] + l * scaled[0], held[1] + l * scaled[1], held[2] + l * scaled[2]};
+  };
+  if (reaches(j, held, c)) return 0.0;
+  double lo = 0;
+  for (int i = 1; i <= 40000; ++i) {
+    const double hi = 0.005 * i;
+    if (!reaches(j, at(hi), c)) {
+      lo = hi;
+      continue;
+    }
+    double a = lo, b = hi;
+    for (int k = 0; k < 200 && b - a > 1e-15 * b; ++k) {
+      const double m = (a + b) / 2;
+      (reaches(j, at(m), c) ? b : a) = m;
+    }
+    return b;
+  }
+  return std::nullopt;
+}
+
+TEST(LoadFactors, AgreeWithAScanOfTheWholeStateIndex) {
+  // Random held states within the strengths and scaled states that cross zero in every
+  // component, so that the branches change along the path. The scan is trusted to a step
+  // of 0.005 beyond which it declares none: paths whose factor lies beyond 150 are skipped.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int compared = 0, with_sign_change = 0;
+  for (const CriterionConstants& c : materials()) {
+    const Strengths& st = c.strengths;
+    for (int i = 0; i < 150; ++i) {
+      const Vector3d held{0.6 * unit(rng) * st.xc, 0.6 * unit(rng) * st.yt, 0.6 * unit(rng) * st.s};
+      const Vector3d scaled{0.1 * unit(rng) * st.xt, 0.1 * unit(rng) * st.yc,
+                            0.1 * unit(rng) * st.s};
+      with_sign_change += held[0] * scaled[0] < 0 || held[1] * scaled[1] < 0;
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        const StrengthRatio r = kCriteria[j].load_factor(held, scaled, c);
+        const std::optional<double> expected = scanned_load_factor(j, held, scaled, c);
+        if (expected && *expected > 150) continue;
+        if (r.value && *r.value > 150 && !expected) continue;
+        ASSERT_EQ(r.value.has_value(), expected.has_value())
+            << kCriteria[j].key << " path " << i << ": " << r.value.value_or(-1);
+        if (!expected) continue;
+        EXPECT_NEAR(*r.value, *expected, 1e-9 * std::max(1.0, *expected))
+            << kCriteria[j].key << " path " << i;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 2000);
+  EXPECT_GT(with_sign_change, 300);
+}
+
+TEST(LoadFactors, WithoutAHeldStateAreTheRatios) {
+  for (const CriterionConstants& c : materials()) {
+    for (const Vector3d& s : random_states(2000, -3, 4, 23)) {
+      StrengthRatios factors;
+      load_factors(Vector3d{}, s, c, factors);
+      ASSERT_EQ(first_difference(strength_ratios(without_residues(s), c), factors), "")
+          << "state (" << s[0] << ", " << s[1] << ", " << s[2] << ")";
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        const StrengthRatio one = kCriteria[j].load_factor(Vector3d{}, s, c);
+        ASSERT_EQ(one.value, factors[j].value) << kCriteria[j].key;
+      }
+    }
+  }
+}
+
+TEST(LoadFactors, ScaleInverselyWithTheScaledState) {
+  // R(held, f scaled) = R(held, scaled) / f for f = 10^k, k from -200 to 200, the held
+  // state unchanged; the mode stays.
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const CriterionConstants& c : materials()) {
+    const Strengths& st = c.strengths;
+    for (int i = 0; i < 30; ++i) {
+      const Vector3d held{0.5 * unit(rng) * st.xc, 0.5 * unit(rng) * st.yt, 0.5 * unit(rng) * st.s};
+      const Vector3d scaled{unit(rng) * st.xt, unit(rng) * st.yc, unit(rng) * st.s};
+      StrengthRatios r;
+      load_factors(held, scaled, c, r);
+      for (int k = -200; k <= 200; k += 7) {
+        const double f = std::pow(10.0, k);
+        StrengthRatios scaled_r;
+        load_factors(held, {scaled[0] * f, scaled[1] * f, scaled[2] * f}, c, scaled_r);
+        for (std::size_t j = 0; j < kCriterionCount; ++j) {
+          ASSERT_EQ(scaled_r[j].value.has_value(), r[j].value.has_value())
+              << kCriteria[j].key << " k = " << k;
+          ASSERT_EQ(scaled_r[j].mode, r[j].mode) << kCriteria[j].key << " k = " << k;
+          if (!r[j].value) continue;
+          const double expected = *r[j].value / f;
+          ASSERT_NEAR(*scaled_r[j].value, expected, 1e-11 * expected)
+              << kCriteria[j].key << " k = " << k << " path " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(LoadFactors, ResiduesAreRemovedRelativeToTheirOwnState) {
+  EXPECT_EQ(without_residues({1e-16, -2e-4, 13.3}), (Vector3d{0, -2e-4, 13.3}));
+  EXPECT_EQ(without_residues({-1e-300, 1e-313, 0}), (Vector3d{-1e-300, 0, 0}));
+  EXPECT_EQ(without_residues({-1e-300, 1e-310, 0}), (Vector3d{-1e-300, 1e-310, 0}));
+  EXPECT_EQ(without_residues({0, 0, 0}), (Vector3d{0, 0, 0}));
+  // The held state's residue is judged against the held state, not against the scaled one.
+  const StrengthRatio r = max_stress_load_factor({-1e-6, 0, 0}, {0, 0, 1}, kHandConstants);
+  EXPECT_DOUBLE_EQ(*r.value, 50.0);
+}
+
+TEST(LoadFactors, TsaiWuTakesTheMaterialsInteraction) {
+  // Equal biaxial tension s1 = s2 = s with F1 = 1/1000 - 1/800, F2 = 0.015, F11 = 1/800000,
+  // F22 = 1e-4: (F11 + F22 + 2 F12) s^2 + (F1 + F2) s = 1 with F12 = f sqrt(F11 F22).
+  for (double f : {-0.5, 0.0, 0.7}) {
+    const CriterionConstants c = criterion_constants(kHand, kHandStrengths, {f});
+    const double f11 = 1.0 / 800000, f22 = 1e-4;
+    const double a = f11 + f22 + 2 * f * std::sqrt(f11 * f22);
+    const double b = (1.0 / 1000 - 1.0 / 800) + (1.0 / 50 - 1.0 / 200);
+    const double expected = (-b + std::sqrt(b * b + 4 * a)) / (2 * a);
+    const StrengthRatio r = tsai_wu_ratio({1, 1, 0}, c);
+    ASSERT_TRUE(r.value);
+    EXPECT_NEAR(*r.value, expected, 1e-13 * expected) << f;
+  }
+}
+
 }  // namespace
 }  // namespace clt

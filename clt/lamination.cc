@@ -406,6 +406,16 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
   if (!std::isfinite(marker)) throw_not_finite("a ply stress or strain");
 }
 
+Vector3d ply_stress_12(const PlyStiffness& ply, const Vector6d& midplane, double z, double delta_t,
+                       double delta_c) {
+  Vector3d strain;
+  for (int i = 0; i < 3; ++i) {
+    strain[i] = midplane[i] + z * midplane[i + 3] -
+                (ply.alpha_bar[i] * delta_t + ply.beta_bar[i] * delta_c);
+  }
+  return material_stress(ply.q, material_strain(ply.c, ply.s, strain));
+}
+
 LoadResponse laminate_response(const LaminateStiffness& stiffness, const LoadCase& load) {
   LoadResponse out;
   laminate_response(stiffness, load, out);

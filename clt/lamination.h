@@ -100,6 +100,13 @@ LaminateStiffness laminate_stiffness(const Laminate& laminate);
 void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load, LoadResponse& out);
 LoadResponse laminate_response(const LaminateStiffness& stiffness, const LoadCase& load);
 
+// The stress in material axes at height z of the ply `ply` under the midplane response
+// `midplane` = [eps0; kappa], from the mechanical strain eps0 + z kappa less the ply's free
+// expansion alpha_bar delta_t + beta_bar delta_c (laminate_response forms its faces the same
+// way from its midplane response).
+Vector3d ply_stress_12(const PlyStiffness& ply, const Vector6d& midplane, double z, double delta_t,
+                       double delta_c);
+
 // Stress and strain transformations from laminate to material axes for c = cos(theta),
 // s = sin(theta).
 Vector3d stress_to_material(double c, double s, const Vector3d& v);

@@ -34,6 +34,12 @@ struct Strengths {
   double xt = 0, xc = 0, yt = 0, yc = 0, s = 0;
 };
 
+// The parameters of the failure criteria that a material may set: Tsai-Wu's interaction
+// F12 = f12_star sqrt(F11 F22), |f12_star| < 1.
+struct CriterionParameters {
+  double f12_star = -0.5;
+};
+
 // A named ply material: its constants, the thickness of one ply of it and, when known, its
 // strengths (the failure criteria need them).
 struct Material {
@@ -41,6 +47,7 @@ struct Material {
   Lamina lamina;
   double thickness = 0;
   std::optional<Strengths> strengths;
+  CriterionParameters criterion_parameters = {};
 };
 
 // One ply of a stacking sequence.

@@ -125,7 +125,7 @@ std::string did_you_mean(std::string_view name, std::span<const std::string_view
 constexpr std::string_view kFileKeys[] = {"materials", "laminate", "loads"};
 constexpr std::string_view kMaterialKeys[] = {"E1",     "E2",     "nu12",  "G12",   "t",
                                               "alpha1", "alpha2", "beta1", "beta2", "Xt",
-                                              "Xc",     "Yt",     "Yc",    "S"};
+                                              "Xc",     "Yt",     "Yc",    "S",     "f12_star"};
 constexpr std::string_view kStrengthKeys[5] = {"Xt", "Xc", "Yt", "Yc", "S"};
 // The keys that only an orthotropic material takes, and those that take their place in an
 // isotropic one; every other key of kMaterialKeys (thickness, strengths) both take.
@@ -369,6 +369,16 @@ class Reader {
   }
 
   void read_strengths(const toml::table& t, const std::string& context, Material& m) {
+    if (const auto f12_star = optional_number(t, "f12_star", context)) {
+      if (!(std::abs(*f12_star) < 1)) {
+        fault(position_of(*t.get("f12_star")),
+              context +
+                  ": f12_star must lie between -1 and 1 (exclusive), so that Tsai-Wu's "
+                  "interaction F12 = f12_star sqrt(F11 F22) keeps the criterion closed");
+      } else {
+        m.criterion_parameters.f12_star = *f12_star;
+      }
+    }
     int given = 0;
     double values[5] = {};
     for (int i = 0; i < 5; ++i) {

@@ -59,6 +59,16 @@ TEST(LaminateFile, ReadsEveryPart) {
   EXPECT_EQ(in.load_cases[1].delta_c, 0.01);
 }
 
+TEST(LaminateFile, F12StarPerMaterialWithItsDefault) {
+  const std::string text = std::string(kMaterial) + "f12_star = -0.3\n" +
+                           "[materials.plain]\nE1 = 1\nE2 = 1\nnu12 = 0.3\nG12 = 1\nt = 1\n" +
+                           kLaminate;
+  const LaminateFile in = read_laminate_file(text, "f.toml");
+  ASSERT_EQ(in.laminate.materials.size(), 2u);
+  EXPECT_EQ(in.laminate.materials[0].criterion_parameters.f12_star, -0.3);
+  EXPECT_EQ(in.laminate.materials[1].criterion_parameters.f12_star, -0.5);
+}
+
 TEST(LaminateFile, OneLoadsTableOrNone) {
   const std::string base = std::string(kMaterial) + kLaminate;
   const LaminateFile one = read_laminate_file(base + "[loads]\nN = [1, 0, 0]\n", "f");
@@ -209,6 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                     45, "t must be positive"},
         RefusalCase{"NonPositiveStrength", with("Xt = 1\nXc = 1\nYt = 1\nYc = 1\nS = 0\n"), 11, 5,
                     "S must be positive"},
+        RefusalCase{"F12StarOfOne", with("f12_star = 1.0\n"), 7, 12,
+                    "material \"cfrp\": f12_star must lie between -1 and 1"},
+        RefusalCase{"F12StarBelowMinusOne", with("f12_star = -1.5\n"), 7, 12,
+                    "f12_star must lie between -1 and 1"},
         RefusalCase{"SomeStrengths", with("Xt = 1\nYc = 1\n"), 1, 1,
                     "2 of the five strengths; missing Xc, Yt, S"},
         RefusalCase{
@@ -391,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown key \"colour\" in ply 1 (allowed: material, angle, t)"},
         RefusalCase{"OneLetterKeyIsNotClose", with("x = 1\n"), 7, 1,
                     "unknown key \"x\" in material \"cfrp\" (allowed: E1, E2, nu12, G12, t, "
-                    "alpha1, alpha2, beta1, beta2, Xt, Xc, Yt, Yc, S)"},
+                    "alpha1, alpha2, beta1, beta2, Xt, Xc, Yt, Yc, S, f12_star)"},
         RefusalCase{"TopLevelKey", with("", std::string(kLaminate) + "[load]\n"), 10, 2,
                     "unknown key \"load\" in the file (did you mean \"loads\"?)"},
         RefusalCase{"MisspeltMaterial",

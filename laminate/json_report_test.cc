@@ -149,6 +149,11 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
     const clt::LoadCase& load = file.load_cases[c];
     const double_reference::Result ref =
         double_reference::analyse(plies, load.resultants, load.delta_t, load.delta_c);
+    // The ratios are factors on the resultants with the hygrothermal stresses held: the
+    // reference's states of each alone.
+    const double_reference::Result held =
+        double_reference::analyse(plies, {}, load.delta_t, load.delta_c);
+    const double_reference::Result scaled = double_reference::analyse(plies, load.resultants, 0, 0);
     if (c == 0) {
       EXPECT_NEAR(doc["thickness"].get<double>(), 0.875, 1e-15);
       const Json& e = doc["engineering_constants"];
@@ -207,11 +212,12 @@ TEST(JsonReport, AgreesWithTheIndependentReference) {
         expect_close(face["strain_12"].get<std::vector<double>>(), v(s.strain_12), at + " strain_12");
         expect_close(face["stress_xy"].get<std::vector<double>>(), v(s.stress_xy), at + " stress_xy");
         expect_close(face["stress_12"].get<std::vector<double>>(), v(s.stress_12), at + " stress_12");
-        // Strength ratios as failure indices 1/R (null as 0), against the criteria applied to
-        // the reference stresses, relative to the face's largest index.
+        // Strength ratios as failure indices 1/R (null as 0), against the load factors of the
+        // reference's stresses, relative to the face's largest index.
         const clt::Material& m = input.materials[input.plies[k].material];
-        const clt::StrengthRatios expected =
-            clt::strength_ratios(s.stress_12, clt::criterion_constants(m.lamina, *m.strengths));
+        clt::StrengthRatios expected;
+        clt::load_factors(held.faces[k][f].stress_12, scaled.faces[k][f].stress_12,
+                          clt::criterion_constants(m.lamina, *m.strengths), expected);
         const Json& ratios = face["strength_ratio"];
         std::vector<double> actual_index, expected_index;
         for (std::size_t i = 0; i < clt::kCriterionCount; ++i) {

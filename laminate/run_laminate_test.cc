@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[materials.m]\n\"E\\u001b[31m\" = 1\n",
                     kBadFile,
                     "laminate: <stdin>:2:1: unknown key \"E\\x1b[31m\" in material \"m\" (allowed: "
-                    "E1, E2, nu12, G12, t, alpha1, alpha2, beta1, beta2, Xt, Xc, Yt, Yc, S)"},
+                    "E1, E2, nu12, G12, t, alpha1, alpha2, beta1, beta2, Xt, Xc, Yt, Yc, S, "
+                    "f12_star)"},
         MessageCase{"PlusMinusKept",
                     {"-"},
                     std::string(kMaterial) + "layup = \"[x/\u00b145]s\"\n",

@@ -139,6 +139,18 @@ void write_prescribed(ReportOutput& out, const clt::LoadCase& load) {
   line("prescribed curvatures", "kappa_x, kappa_y, kappa_xy", 3);
 }
 
+// Whether some point has a ratio of 0: the hygrothermal load alone fails it.
+bool fails_under_hygrothermal_load(const clt::CaseResult& result) {
+  for (const clt::PlyResponse& ply : result.plies) {
+    for (const clt::FaceResponse& face : ply.faces) {
+      for (const clt::StrengthRatio& r : face.ratios) {
+        if (r.value && *r.value == 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::LoadCase& load,
                 const clt::Analysis& analysis, std::size_t index,
                 const std::vector<std::string>& material_names) {
@@ -230,6 +242,12 @@ void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::Loa
       out.put('\n');
     }
   }
+  if (load.delta_t != 0 || load.delta_c != 0) {
+    out.put("  (factors on the resultants, the stresses of delta_T and delta_C held)\n");
+    if (fails_under_hygrothermal_load(result)) {
+      out.put("  (0: fails under the hygrothermal load alone)\n");
+    }
+  }
   out.put('\n');
   out.put("  First ply failure\n");
   for (std::size_t c = 0; c < clt::kCriterionCount; ++c) {
@@ -251,6 +269,7 @@ void write_case(ReportOutput& out, const clt::Laminate& laminate, const clt::Loa
     out.shortest(ply.angle);
     out.put(" degrees), ");
     out.put(face_name(first.face));
+    if (*first.ratio == 0) out.put(", fails under the hygrothermal load alone");
     out.put('\n');
   }
   out.put('\n');

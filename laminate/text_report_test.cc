@@ -159,5 +159,48 @@ TEST(TextReport, NoPrescribedLinesWithoutPrescribedDeformations) {
             "             0");
 }
 
+TEST(TextReport, SaysWhenTheHygrothermalLoadAloneFails) {
+  // The cure example's cross-ply cooled by 250 degrees: sigma_2 = 35.1478 * 250/160 = 54.9
+  // in the 90 degree plies, beyond Yt = 50, so every criterion that sees it is at 0 there;
+  // cooled by 160 degrees it is not, and the note stays out.
+  clt::Material m;
+  m.name = "cfrp";
+  m.lamina = {140e3, 9e3, 0.3, 5e3, -0.3e-6, 28e-6};
+  m.thickness = 0.125;
+  m.strengths = clt::Strengths{1500, 1200, 50, 250, 70};
+  clt::Laminate laminate;
+  laminate.add_material(m);
+  for (double angle : {0, 90, 90, 0}) laminate.add_ply(0, angle);
+  const std::vector<clt::LoadCase> cases = {{"cold", {100, 0, 0, 0, 0, 0}, -250},
+                                            {"cure", {100, 0, 0, 0, 0, 0}, -160},
+                                            {"pull", {100, 0, 0, 0, 0, 0}}};
+  const std::string text = text_report(laminate, cases, clt::analyse(laminate, cases));
+  const std::vector<std::string> all = lines(text);
+  const auto count = [&](const std::string& needle, std::size_t from, std::size_t to) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < to; ++i) n += all[i].find(needle) != std::string::npos;
+    return n;
+  };
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].rfind("Load case ", 0) == 0) starts.push_back(i);
+  }
+  ASSERT_EQ(starts.size(), 3u);
+  starts.push_back(all.size());
+  const std::string note = "  (0: fails under the hygrothermal load alone)";
+  const std::string held =
+      "  (factors on the resultants, the stresses of delta_T and delta_C held)";
+  EXPECT_EQ(count(note, starts[0], starts[1]), 1u);
+  EXPECT_EQ(count(held, starts[0], starts[1]), 1u);
+  EXPECT_EQ(count("max stress     R = 0             ply 1 (cfrp, 0 degrees), bottom, fails "
+                  "under the hygrothermal load alone",
+                  starts[0], starts[1]),
+            1u);
+  EXPECT_EQ(count(note, starts[1], starts[2]), 0u);
+  EXPECT_EQ(count(held, starts[1], starts[2]), 1u);
+  EXPECT_EQ(count("hygrothermal load alone", starts[2], starts[3]), 0u);
+  EXPECT_EQ(count(held, starts[2], starts[3]), 0u);
+}
+
 }  // namespace
 }  // namespace laminate

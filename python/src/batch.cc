@@ -35,7 +35,8 @@ class Worker {
     laminate_.plies.resize(in.plies);
     if (criteria_) {
       for (const clt::Material& m : in.materials) {
-        constants_.push_back(clt::criterion_constants(m.lamina, *m.strengths));
+        constants_.push_back(
+            clt::criterion_constants(m.lamina, *m.strengths, m.criterion_parameters));
       }
     }
   }
@@ -66,7 +67,7 @@ class Worker {
         throw clt::AnalysisError(e.kind(), e.what(), c);
       }
       write_response(ic);
-      if (criteria_) write_criteria(ic, c);
+      if (criteria_) write_criteria(ic, c, load);
     }
   }
 
@@ -115,14 +116,15 @@ class Worker {
     }
   }
 
-  void write_criteria(std::size_t ic, std::size_t c) {
+  void write_criteria(std::size_t ic, std::size_t c, const clt::LoadCase& load) {
     constexpr std::size_t kC = clt::kCriterionCount;
     const std::size_t n = in_.plies;
+    const clt::LoadParts parts = clt::load_parts(stiffness_, load, response_.hygrothermal);
     for (std::size_t k = 0; k < n; ++k) {
       const clt::CriterionConstants& cc = constants_[laminate_.plies[k].material];
       for (int f = 0; f < clt::kFaceCount; ++f) {
         clt::FaceResponse& face = response_.plies[k].faces[f];
-        face.ratios = clt::strength_ratios(face.stress_12, cc);
+        clt::face_load_factors(parts, stiffness_.plies[k], load, face, cc, face.ratios);
         for (std::size_t j = 0; j < kC; ++j) {
           const std::optional<double>& v = face.ratios[j].value;
           // As clt::analyse refuses it.
