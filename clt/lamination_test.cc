@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "clt/analysis.h"
 #include "tests/support/double_reference.h"
+#include "tests/support/published_laminates.h"
+#include "tests/support/reference.h"
 
 namespace clt {
 namespace {
@@ -209,167 +214,186 @@ TEST(DoubleAnalysis, SharedPlyMatricesEqualTheirOwn) {
   }
 }
 
-// ---- Published laminates (shared/validation-cases.md) ----
+// ---- Published laminates (tests/support/published_laminates.h) ----
+//
+// Every value of the shared table, through clt::analyse, within the source's rounding:
+// half a unit of its last printed digit, or, for a value the source gives less exactly
+// than its digits claim (read off a figure, a unit off in its last digit), the bound the
+// table gives with its reason. A value that lamination theory does not give from the
+// source's own inputs (marked in the table) is held to the independent analysis of the
+// same laminate (tests/support/reference.h) instead, must still differ from the source by
+// more than its rounding, and stays within the table's bound of it.
 
-const Lamina kT300Bsl914{130000, 4650, 0.35, 4650, -1.0e-6, 40e-6};
+namespace pub = laminate_tests::published;
+namespace ref = laminate_tests::reference;
 
-TEST(PublishedLaminates, AerospatialeC6TwentyPlyMembrane) {
-  // Aerospatiale composite stress manual MTS006, Example C6 (quoted in okoham/composites,
-  // test_aerospatiale_C6.py).
-  const std::vector<double> angles{45, -45, 0,   90, 0,  90, 45, -45, 0,   90,
-                                   90, 0,   -45, 45, 90, 0,  90, 0,   -45, 45};
-  const std::vector<Layer> layers = stack(kT300Bsl914, 0.13, angles);
-  const Matrix3d q = reduced_stiffness(kT300Bsl914);
-  expect_matrix_near(transformed_stiffness(q, 0),
-                     {{130572.13, 1634.66, 0}, {1634.66, 4670.46, 0}, {0, 0, 4650}}, 0.01,
-                     "Q-bar 0");
-  expect_matrix_near(
-      transformed_stiffness(q, 45),
-      {{39278.0, 29978.0, 31475.4}, {29978.0, 39278.0, 31475.4}, {31475.4, 31475.4, 32993.3}}, 0.1,
-      "Q-bar 45");
-  const LaminateStiffness s = laminate_stiffness(layers);
-  const double h = s.thickness;
-  EXPECT_NEAR(s.abd[0][0] / h, 56284.0, 0.1);
-  EXPECT_NEAR(s.abd[0][1] / h, 12972.0, 0.1);
-  EXPECT_NEAR(s.abd[2][2] / h, 15987.3, 0.1);
+// The laminate of a published deck, one material for each of its material sets.
+Laminate laminate_of(const ref::Deck& deck) {
+  Laminate laminate;
+  for (const ref::Material& m : deck.sets) {
+    laminate.add_material(
+        {"set", Lamina{m.e1, m.e2, m.nu12, m.g12, m.alpha1, m.alpha2}, m.thickness, {}});
+  }
+  for (const ref::Layer& p : deck.plies) {
+    const auto set = static_cast<std::size_t>(p.set - 1);
+    laminate.plies.push_back({set, p.angle, deck.sets[set].thickness});
+  }
+  return laminate;
+}
 
-  const LoadResponse r = laminate_response(s, loads({308.3, -22.2, 449.2, 0, 0, 0}));
-  expect_all_near(r.midplane, std::vector<double>{2262e-6, -673e-6, 10807e-6, 0, 0, 0}, 0.6e-6,
-                  "midplane");
-  struct Expected {
-    double angle;
-    Vector3d sigma;
-  };
-  for (const Expected& e :
-       {Expected{0, {294.2, 0.6, 50.3}}, Expected{45, {801.7, -11.4, -13.6}},
-        Expected{-45, {-591.7, 21.4, 13.6}}, Expected{90, {-84.2, 9.5, -50.3}}}) {
-    const auto k = std::find(angles.begin(), angles.end(), e.angle) - angles.begin();
-    for (const FaceResponse& face : r.plies[k].faces) {
-      expect_all_near(face.stress_12, e.sigma, 0.06, "ply at " + std::to_string(e.angle));
+Analysis analyse_deck(const ref::Deck& deck) {
+  const LoadCase load{
+      "published",
+      {deck.loads[0], deck.loads[1], deck.loads[2], deck.loads[3], deck.loads[4], deck.loads[5]},
+      deck.delta_t,
+      0};
+  return analyse(laminate_of(deck), std::span<const LoadCase>(&load, 1));
+}
+
+// The value of a check in the core's analysis of the case's deck.
+double value_of(const Analysis& a, const ref::Deck& deck, const pub::Check& c) {
+  const CaseResult& r = a.cases.at(0);
+  const std::size_t i = c.index;
+  const Matrix6d& abd = a.stiffness.abd;
+  const LaminateConstants& k = a.stiffness.constants;
+  switch (c.quantity) {
+    case pub::Quantity::kStiffness:
+      return abd[i % 6][i / 6];
+    case pub::Quantity::kCompliance:
+      return a.stiffness.compliance[i % 6][i / 6];
+    case pub::Quantity::kStrain:
+      return r.midplane[i];
+    case pub::Quantity::kStress:
+      return r.plies.at(i / 3).faces[kMiddle].stress_12[i % 3];
+    case pub::Quantity::kPlyStiffness:
+      return a.stiffness.plies.at(i / 9).q_bar[i % 9 / 3][i % 3];
+    case pub::Quantity::kBottomStress12:
+      return r.plies.at(i / 3).faces[kBottom].stress_12[i % 3];
+    case pub::Quantity::kTopStress12:
+      return r.plies.at(i / 3).faces[kTop].stress_12[i % 3];
+    case pub::Quantity::kBottomStressXy:
+      return r.plies.at(i / 3).faces[kBottom].stress_xy[i % 3];
+    case pub::Quantity::kTopStressXy:
+      return r.plies.at(i / 3).faces[kTop].stress_xy[i % 3];
+    case pub::Quantity::kThermalForce:
+      return r.hygrothermal[i] / deck.delta_t;
+    case pub::Quantity::kConstant: {
+      const double constants[7] = {k.ex, k.ey, k.gxy, k.nu_xy, k.nu_yx, k.efx, k.efy};
+      return constants[i];
+    }
+    case pub::Quantity::kMembraneConstant: {
+      const double h = a.stiffness.thickness;
+      const double det = abd[0][0] * abd[1][1] - abd[0][1] * abd[0][1];
+      const double constants[3] = {det / (h * abd[1][1]), det / (h * abd[0][0]),
+                                   abd[0][1] / abd[1][1]};
+      return constants[i];
     }
   }
+  return std::nan("");
 }
 
-TEST(PublishedLaminates, BerthelotUnsymmetricUnequalPlies) {
-  // Berthelot, Composite Materials (Springer 1999), Example 14.5.5, quoted in
-  // okoham/composites test_berthelot_1455.py; face stresses read from a figure (+-1 MPa).
-  const Lamina glass{38000, 9000, 0.32, 3600};
-  const std::vector<Layer> layers{
-      {glass, 15, 1.5}, {glass, -30, 1.0}, {glass, -15, 1.5}, {glass, 30, 1.0}};
-  const LaminateStiffness s = laminate_stiffness(layers);
-  expect_matrix_near(s.abd,
-                     {{158.22e3, 30.432e3, 0, -13.384e3, 5.2247e3, -1.6154e3},
-                      {30.432e3, 51.277e3, 0, 5.2247e3, 2.9342e3, 5.9258e3},
-                      {0, 0, 33.676e3, -1.6154e3, 5.9258e3, 5.2247e3},
-                      {-13.384e3, 5.2247e3, -1.6154e3, 327.38e3, 64.271e3, 60.686e3},
-                      {5.2247e3, 2.9342e3, 5.9258e3, 64.271e3, 107.32e3, 15.438e3},
-                      {-1.6154e3, 5.9258e3, 5.2247e3, 60.686e3, 15.438e3, 71.025e3}},
-                     6, "ABD");
-  const LoadResponse r = laminate_response(s, loads({1000, 500, 250, 0, 0, 0}));
-  expect_all_near(r.midplane,
-                  std::vector<double>{5.064e-3, 6.897e-3, 7.836e-3, 0.580e-3, -1.027e-3, -1.309e-3},
-                  0.6e-6, "midplane");
-  const Vector3d bottom_12[4] = {{283, 78, 45}, {86, 106, 6}, {151, 90, 21}, {333, 52, 9}};
-  const Vector3d top_12[4] = {{289, 71, 35}, {112, 97, 8}, {193, 76, 19}, {318, 50, 1.4}};
-  for (int k = 0; k < 4; ++k) {
-    const std::string ply = "ply " + std::to_string(k + 1);
-    expect_all_near(r.plies[k].faces[kBottom].stress_12, bottom_12[k], 1.0, ply + " bottom");
-    expect_all_near(r.plies[k].faces[kTop].stress_12, top_12[k], 1.0, ply + " top");
+double value_of(const ref::Analysis& a, const pub::Check& c) {
+  switch (c.quantity) {
+    case pub::Quantity::kStiffness:
+      return a.stiffness[c.index];
+    case pub::Quantity::kCompliance:
+      return a.compliance[c.index];
+    case pub::Quantity::kStrain:
+      return a.strains[c.index];
+    case pub::Quantity::kStress:
+      return a.ply_stresses.at(c.index / 3)[c.index % 3];
+    default:
+      return std::nan("");
   }
-  expect_all_near(r.plies[0].faces[kBottom].stress_xy, Vector3d{246, 114, 91}, 1.0, "xy 1");
-  expect_all_near(r.plies[3].faces[kTop].stress_xy, Vector3d{250, 118, 116}, 1.0, "xy 4");
 }
 
-TEST(PublishedLaminates, AerospatialeV93CuringStresses) {
-  // Aerospatiale MTS006, Example V9.3 (quoted in okoham/composites test_aerospatiale_V93.py):
-  // [0/45/-45/90]s cooled by 160 degrees.
-  const std::vector<Layer> layers = stack(kT300Bsl914, 0.13, {0, 45, -45, 90, 90, -45, 45, 0});
-  const LaminateStiffness s = laminate_stiffness(layers);
-  // The printed A12, A66 and N^T lie 0.07 to 0.13 % below the quasi-isotropic closed forms
-  // (h/8)(Q11 + Q22 + 6 Q12 - 4 Q66), (h/8)(Q11 + Q22 - 2 Q12 + 4 Q66) and
-  // (h/2)((Q11 + Q12) a1 + (Q12 + Q22) a2) dT, which give 16438.6, 19574.5 and 0.062399.
-  EXPECT_NEAR(s.abd[0][0], 55580, 55580 * 2e-4);
-  EXPECT_NEAR(s.abd[0][1], 16420, 16420 * 2e-3);
-  EXPECT_NEAR(s.abd[2][2], 19560, 19560 * 2e-3);
-  const double dt = -160;
-  const LoadResponse r = laminate_response(s, loads({}, dt));
-  EXPECT_NEAR(r.hygrothermal[0] / dt, 0.06232, 0.06232 * 2e-3);
-  EXPECT_NEAR(r.hygrothermal[1] / dt, 0.06232, 0.06232 * 2e-3);
-  EXPECT_NEAR(r.hygrothermal[0] / dt, 0.062399, 5e-7);
-  expect_all_near(r.midplane, std::vector<double>{-138.5e-6, -138.5e-6, 0, 0, 0, 0}, 0.15e-6,
-                  "midplane");
-  for (const PlyResponse& ply : r.plies) {
-    for (const FaceResponse& face : ply.faces) {
-      expect_all_near(face.stress_12, Vector3d{-28.8, 28.8, 0}, 0.05, "curing stress");
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", v);
+  return text;
+}
+
+// The comparison, apart so that it can be shown to fail.
+std::vector<std::string> disagreements(const pub::PublishedCase& c) {
+  const Analysis a = analyse_deck(c.deck);
+  std::vector<std::string> bad;
+  for (const pub::Check& check : c.checks) {
+    const double value = value_of(a, c.deck, check);
+    // Published decimals are not exact in binary: one part in 10^9 of slack, no more.
+    auto within = [&](double expected, double tolerance) {
+      return std::fabs(value - expected) <= tolerance * (1 + 1e-9);
+    };
+    const double rounding = check.expected.half_unit;
+    const std::string line =
+        check.label + ": " + number(value) + ", published " + number(check.expected.value) + " +- ";
+    if (check.not_reproduced.empty()) {
+      const double tolerance = check.inexact_within > 0 ? check.inexact_within : rounding;
+      if (!within(check.expected.value, tolerance)) {
+        bad.push_back(line + number(tolerance) +
+                      (check.inexact.empty() ? "" : " (" + check.inexact + ")"));
+      }
+      continue;
+    }
+    const double independent = value_of(ref::analyse(c.deck), check);
+    const std::string why = " (" + check.not_reproduced + ")";
+    if (!within(independent, rounding)) {
+      bad.push_back(line + number(rounding) + ", independent analysis " + number(independent) +
+                    why);
+    } else if (within(check.expected.value, rounding)) {
+      bad.push_back(line + number(rounding) + ": reproduced after all, drop the mark" + why);
+    } else if (check.inexact_within > 0 && !within(check.expected.value, check.inexact_within)) {
+      bad.push_back(line + number(check.inexact_within) + why);
     }
   }
+  return bad;
 }
 
-TEST(PublishedLaminates, CapUnsymmetricAnglePlyFaces) {
-  // ETH Zurich CAP output for [20/-20/20/-20], quoted in okoham/composites test_clt.py
-  // (class test_cap).
-  const Lamina t300{135000, 10000, 0.27, 5000};
-  const LaminateStiffness s = laminate_stiffness(stack(t300, 0.125, {20, -20, 20, -20}));
-  expect_matrix_near(s.abd,
-                     {{54299.5, 7573.5, 0, 0, 0, -1094.1},
-                      {7573.5, 6161.8, 0, 0, 0, -168.1},
-                      {0, 0, 8716.1, -1094.1, -168.1, 0},
-                      {0, 0, -1094.1, 1131.2, 157.8, 0},
-                      {0, 0, -168.1, 157.8, 128.4, 0},
-                      {-1094.1, -168.1, 0, 0, 0, 181.6}},
-                     0.06, "ABD");
-  const LoadResponse r = laminate_response(s, loads({0, 0, 120, 340, 0, 0}));
-  const Vector3d bottom_xy[4] = {{-7654.7, 77.6, -2058.9},
-                                 {-6859.0, -427.0, 2538.9},
-                                 {2021.1, 310.6, 1006.3},
-                                 {2816.8, -194.1, -526.3}};
-  const Vector3d top_12[4] = {{-2802.9, 180.2, 564.5},
-                              {-2467.9, 136.2, 221.1},
-                              {7738.6, -452.5, -122.3},
-                              {8073.6, -496.6, 907.9}};
-  for (int k = 0; k < 4; ++k) {
-    const std::string ply = "ply " + std::to_string(k + 1);
-    expect_all_near(r.plies[k].faces[kBottom].stress_xy, bottom_xy[k], 0.06, ply + " bottom");
-    expect_all_near(r.plies[k].faces[kTop].stress_12, top_12[k], 0.06, ply + " top");
+class PublishedLaminate : public testing::TestWithParam<const pub::PublishedCase*> {};
+
+TEST_P(PublishedLaminate, AnalysisGivesThePublishedValues) {
+  const pub::PublishedCase& c = *GetParam();
+  SCOPED_TRACE(c.source);
+  ASSERT_FALSE(c.checks.empty());
+  for (const std::string& problem : disagreements(c)) ADD_FAILURE() << problem;
+}
+
+std::vector<const pub::PublishedCase*> published_cases() {
+  std::vector<const pub::PublishedCase*> all;
+  for (const pub::PublishedCase& c : pub::cases()) all.push_back(&c);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PublishedLaminate, testing::ValuesIn(published_cases()),
+                         [](const auto& row) { return std::string(row.param->name); });
+
+// The comparison can fail: a glass/epoxy whose transverse modulus is typed 1 % high moves
+// Berthelot's A22 (51.277e3) by about 1 %, far outside its rounding.
+TEST(PublishedLaminates, ALaminateOnePercentOffIsCaught) {
+  pub::PublishedCase altered = pub::find_case("BerthelotUnequalPlies");
+  for (ref::Material& m : altered.deck.sets) m.e2 *= 1.01;
+  bool a22 = false;
+  for (const std::string& problem : disagreements(altered)) {
+    a22 = a22 || problem.rfind("stiffness(2,2):", 0) == 0;
   }
+  EXPECT_TRUE(a22) << "A22 of a transverse modulus 1 % high was not caught";
 }
 
-TEST(PublishedLaminates, EngineeringConstants) {
-  // Tsai, Theory of Composites Design, eq. 4.15 ([0_3/90] T300/5208, Ex to 0.1 %), quoted in
-  // okoham/composites test_clt.py. Tsai's constants come from A^-1 alone; ours from the
-  // full compliance, which for this unsymmetric laminate includes the bending coupling and
-  // gives less. So Tsai's figures check A here.
-  const Lamina t300_5208{181000, 10300, 0.28, 7170};
-  const LaminateStiffness tsai = laminate_stiffness(stack(t300_5208, 0.125, {0, 0, 0, 90}));
-  const Matrix6d& a = tsai.abd;
-  const double h = tsai.thickness;
-  EXPECT_NEAR((a[0][0] * a[1][1] - a[0][1] * a[0][1]) / (h * a[1][1]), 138880, 138880 * 1e-3);
-  EXPECT_NEAR((a[0][0] * a[1][1] - a[0][1] * a[0][1]) / (h * a[0][0]), 53150, 53150 * 1e-3);
-  EXPECT_NEAR(a[0][1] / a[1][1], 0.054, 0.0005);
-  EXPECT_LT(tsai.constants.ex, 138880 * 0.9);
-
-  // Case F2 of the validation cases: [0/90]s, derived independently.
-
-  const LaminateStiffness f2 = laminate_stiffness(stack(t300_5208, 0.125, {0, 90, 90, 0}));
-  EXPECT_NEAR(f2.constants.ex, 95991, 0.5);
-  EXPECT_NEAR(f2.constants.ey, 95991, 0.5);
-  EXPECT_NEAR(f2.constants.gxy, 7170, 0.5);
-  EXPECT_NEAR(f2.constants.nu_xy, 0.03015, 0.000005);
-  EXPECT_NEAR(f2.constants.nu_yx, 0.03015, 0.000005);
-  EXPECT_NEAR(f2.constants.efx, 160114, 0.5);
-  EXPECT_NEAR(f2.constants.efy, 31727, 0.5);
+// Example V9.3's thermal force per degree, 0.06232 N/(mm C) as printed, is the
+// quasi-isotropic closed form (h/2)((Q11 + Q12) a1 + (Q12 + Q22) a2) = 0.062399 to the
+// analysis's precision.
+TEST(PublishedLaminates, AerospatialeV93ThermalForceIsItsClosedForm) {
+  const pub::PublishedCase& c = pub::find_case("AerospatialeV93Cooldown");
+  const Analysis a = analyse_deck(c.deck);
+  const double dt = c.deck.delta_t;
+  EXPECT_NEAR(a.cases[0].hygrothermal[0] / dt, 0.062399, 5e-7);
 }
 
-TEST(PublishedLaminates, HsbCrossPlyBendingStiffness) {
-  // HSB 37103-03 B (1991), quoted in okoham/composites test_clt.py (TransverseShearTest).
-  const Lamina t300{141000, 9400, 0.30, 4600};
-  const Matrix3d q = reduced_stiffness(t300);
-  expect_matrix_near(q, {{141850, 2840, 0}, {2840, 9460, 0}, {0, 0, 4600}}, 5, "Q");
-  const LaminateStiffness s = laminate_stiffness(stack(t300, 0.25, {0, 90, 90, 0}));
-  expect_matrix_near(Matrix3d{{{s.abd[3][3], s.abd[3][4], s.abd[3][5]},
-                               {s.abd[4][3], s.abd[4][4], s.abd[4][5]},
-                               {s.abd[5][3], s.abd[5][4], s.abd[5][5]}}},
-                     {{10442, 236, 0}, {236, 2167, 0}, {0, 0, 383}}, 0.5, "D");
+// Tsai's [0_3/90] constants come from A^-1 alone; ours from the full compliance, which for
+// this unsymmetric laminate includes the bending coupling and gives a much lower Ex.
+TEST(PublishedLaminates, BendingCouplingLowersTsaiThreeToOneEx) {
+  const pub::PublishedCase& c = pub::find_case("TsaiT300On5208ThreeToOne");
+  const Analysis a = analyse_deck(c.deck);
+  EXPECT_LT(a.stiffness.constants.ex, 138880 * 0.9);
 }
 
 // ---- Against the independent reference ----
