@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "material \"al\" has no nu (required)"},
         RefusalCase{"IsotropicUnknownKey", kIsotropic + "colour = 1\n" + kIsotropicLaminate, 5, 1,
                     "unknown key \"colour\" in material \"al\" (allowed: E, nu, t, alpha, beta, "
-                    "Xt, Xc, Yt, Yc, S)"},
+                    "Xt, Xc, Yt, Yc, S, f12_star)"},
         RefusalCase{"IsotropicMisspeltKey", kIsotropic + "alfa = 1\n" + kIsotropicLaminate, 5, 1,
                     "unknown key \"alfa\" in material \"al\" (did you mean \"alpha\"?)"},
         RefusalCase{"ResultantOnAPrescribedAxis",
