@@ -92,7 +92,8 @@ class Material:
     """An orthotropic ply material in its material axes (1 along the fibre): the moduli, the
     Poisson ratio nu12, the thickness t of one ply, the thermal (alpha) and moisture (beta)
     expansion coefficients and, when known, the strengths (a Strengths or a dict with the
-    keys Xt, Xc, Yt, Yc and S), which the failure criteria need.
+    keys Xt, Xc, Yt, Yc and S), which the failure criteria need, and Tsai-Wu's
+    interaction parameter f12_star (F12 = f12_star sqrt(F11 F22), |f12_star| < 1).
 
     No unit system is imposed: use any consistent set.
     """
@@ -108,12 +109,18 @@ class Material:
     beta2: float = 0.0
     strengths: Strengths = None
     name: str = ""
+    f12_star: float = -0.5
 
     def __post_init__(self):
         owner = f"material {self.name!r}" if self.name else "material"
         for key in ("E1", "E2", "nu12", "G12", "alpha1", "alpha2", "beta1", "beta2"):
             object.__setattr__(self, key, _number(owner, key, getattr(self, key)))
         object.__setattr__(self, "t", _positive(owner, "t", self.t))
+        f12_star = _number(owner, "f12_star", self.f12_star)
+        if not abs(f12_star) < 1:
+            raise ValueError(f"{owner}: f12_star must lie between -1 and 1 (exclusive), "
+                             f"not {f12_star!r}")
+        object.__setattr__(self, "f12_star", f12_star)
         if not isinstance(self.name, str):
             raise TypeError(f"material: name must be a string, not {type(self.name).__name__}")
         if self.strengths is not None and not isinstance(self.strengths, Strengths):
@@ -127,7 +134,7 @@ class Material:
         s = self.strengths
         return (self.name, self.E1, self.E2, self.nu12, self.G12, self.alpha1, self.alpha2,
                 self.beta1, self.beta2, self.t,
-                None if s is None else (s.Xt, s.Xc, s.Yt, s.Yc, s.S))
+                None if s is None else (s.Xt, s.Xc, s.Yt, s.Yc, s.S), self.f12_star)
 
 
 @dataclasses.dataclass(frozen=True)

@@ -85,7 +85,7 @@ void translate(std::exception_ptr p) {
 
 clt::Material material_from(const py::handle& item) {
   const auto t = py::cast<py::tuple>(item);
-  if (t.size() != 11) throw py::value_error("a material tuple has 11 items");
+  if (t.size() != 12) throw py::value_error("a material tuple has 12 items");
   clt::Material m;
   m.name = py::cast<std::string>(t[0]);
   m.lamina = {py::cast<double>(t[1]), py::cast<double>(t[2]), py::cast<double>(t[3]),
@@ -99,6 +99,7 @@ clt::Material material_from(const py::handle& item) {
         clt::Strengths{py::cast<double>(s[0]), py::cast<double>(s[1]), py::cast<double>(s[2]),
                        py::cast<double>(s[3]), py::cast<double>(s[4])};
   }
+  m.criterion_parameters.f12_star = py::cast<double>(t[11]);
   return m;
 }
 
@@ -155,7 +156,7 @@ py::tuple material_tuple(const clt::Material& m) {
     strengths = py::make_tuple(s.xt, s.xc, s.yt, s.yc, s.s);
   }
   return py::make_tuple(m.name, l.e1, l.e2, l.nu12, l.g12, l.alpha1, l.alpha2, l.beta1, l.beta2,
-                        m.thickness, strengths);
+                        m.thickness, strengths, m.criterion_parameters.f12_star);
 }
 
 py::array_t<double> array(std::vector<py::ssize_t> shape) {

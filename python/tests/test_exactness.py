@@ -127,6 +127,8 @@ def random_file(rng):
             for key, low, high in (("Xt", 500, 2500), ("Xc", 400, 2000), ("Yt", 20, 80),
                                    ("Yc", 80, 300), ("S", 40, 120)):
                 lines.append(f"{key} = {number(rng, low, high)!r}")
+            if rng.random() < 0.5:
+                lines.append(f"f12_star = {number(rng, -0.9, 0.9)!r}")
     plies = []
     for _ in range(rng.randint(1, 12)):
         angle = rng.choice([0, 90, -45, 45, number(rng, -180, 180)])
@@ -154,9 +156,12 @@ def test_generated_files_against_the_program(laminate_program, tmp_path):
                              capture_output=True, text=True, check=True)
         report = read_report(run.stdout)
         f = clt.load(path)
-        c = compare(f.laminate, f.analyse(), report)
-        assert not c.differences, f"{path.name}:\n" + "\n".join(c.differences[:20])
-        compared += c.compared
+        # The file analysed as read, and its laminate and load cases analysed from Python:
+        # the materials' every parameter (f12_star too) survives the trip.
+        for results in (f.analyse(), f.laminate.analyse_cases(f.load_cases)):
+            c = compare(f.laminate, results, report)
+            assert not c.differences, f"{path.name}:\n" + "\n".join(c.differences[:20])
+            compared += c.compared
     assert compared > 10000
 
 
