@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/minimal_analysis.h"
+#include "bench/whole_state_ratios.h"
 #include "clt/analysis.h"
 
 namespace {
@@ -81,30 +82,13 @@ bool close(double a, double b) {
   return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
 }
 
-// The minimal analysis forms the ratio of each face's whole stress state (the core's ratio
-// before its load factors held the hygrothermal stresses): the core's criteria on the core's
-// stresses, with the first points to fail of those, are what it must agree with.
-clt::Analysis whole_state(clt::Analysis a, const clt::Laminate& laminate) {
-  for (clt::CaseResult& c : a.cases) {
-    for (std::size_t k = 0; k < c.plies.size(); ++k) {
-      const clt::CriterionConstants& cc = a.criterion_constants[laminate.plies[k].material];
-      for (clt::FaceResponse& face : c.plies[k].faces) {
-        clt::strength_ratios(face.stress_12, cc, face.ratios);
-      }
-    }
-    for (std::size_t j = 0; j < clt::kCriterionCount; ++j) {
-      c.first_ply_failure[j] = clt::first_ply_failure(c.plies, j);
-    }
-  }
-  return a;
-}
-
 // The first disagreement between the project's analysis with the criteria and the minimal
 // one with `outputs`, or "".
 std::string disagreement(minimal::Outputs outputs) {
   const clt::Laminate laminate = laminate_of(kPlies, true);
   if (laminate.materials.size() != 1) return "the laminate has more than one material";
-  const clt::Analysis a = whole_state(project_analysis(laminate, load_case_of(kLoad)), laminate);
+  const clt::Analysis a =
+      bench::whole_state(project_analysis(laminate, load_case_of(kLoad)), laminate);
   const clt::CaseResult& p = a.cases[0];
   minimal::Result m;
   if (!minimal::analyse(kPlies, kLoad, true, m, outputs))

@@ -5,6 +5,7 @@
 // stiffness, compliance, engineering constants, hygrothermal resultants, strains, stresses
 // and failure modes as well.
 #include "bench/minimal_analysis.h"
+#include "bench/whole_state_ratios.h"
 
 #include <gtest/gtest.h>
 
@@ -170,31 +171,13 @@ int compare_first_ply_failure(const clt::CaseResult& expected, const minimal::Re
   return compared;
 }
 
-// The minimal analysis forms the ratio of each face's whole stress state (the core's ratio
-// before its load factors held the hygrothermal stresses): the core's criteria on the core's
-// stresses, with the first points to fail of those, are what it must agree with.
-clt::Analysis whole_state(clt::Analysis a, const clt::Laminate& laminate) {
-  for (clt::CaseResult& c : a.cases) {
-    for (std::size_t k = 0; k < c.plies.size(); ++k) {
-      const clt::CriterionConstants& cc = a.criterion_constants[laminate.plies[k].material];
-      for (clt::FaceResponse& face : c.plies[k].faces) {
-        clt::strength_ratios(face.stress_12, cc, face.ratios);
-      }
-    }
-    for (std::size_t j = 0; j < clt::kCriterionCount; ++j) {
-      c.first_ply_failure[j] = clt::first_ply_failure(c.plies, j);
-    }
-  }
-  return a;
-}
-
 // Analyses every load case of `toml` both ways, the minimal analysis with both amounts of
 // work (the first-ply failure alone only for cases without moisture, which it leaves out),
 // and compares; returns the number of points that had a ratio in the core's analysis, so
 // that a test can see that it compared something.
 int compare_file(const std::string& toml) {
   const clt::LaminateFile input = clt::read_laminate_file(toml, "test.toml");
-  const clt::Analysis project = whole_state(clt::analyse_file(input), input.laminate);
+  const clt::Analysis project = bench::whole_state(clt::analyse_file(input), input.laminate);
   EXPECT_TRUE(project.with_strengths);
   const Converted plies = plies_of(input.laminate);
   int compared = 0;
