@@ -441,8 +441,10 @@ StrengthRatio load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
   const Vector3d held = without_residues(held_12);
   const Vector3d scaled = without_residues(scaled_12);
   if (held[0] == 0 && held[1] == 0 && held[2] == 0) return whole(scaled, c);
-  const StrengthRatio at_zero = whole(held, c);
-  if (at_zero.value && *at_zero.value <= 1) return {0.0, at_zero.mode};
+  if (!short_of_every_criterion(held, c)) {
+    const StrengthRatio at_zero = whole(held, c);
+    if (at_zero.value && *at_zero.value <= 1) return {0.0, at_zero.mode};
+  }
   const Normalised n = normalised(scaled);
   if (n.s1 == 0 && n.s2 == 0 && n.t12 == 0) return {};
   return stored(along(held, Vector3d{n.s1, n.s2, n.t12}, c), n.m);
@@ -643,17 +645,6 @@ Ratio puck_along(const Vector3d& held, const Vector3d& scaled, const CriterionCo
 
 }  // namespace
 
-Vector3d without_residues(const Vector3d& state) {
-  const double largest =
-      std::max(std::max(std::abs(state[0]), std::abs(state[1])), std::abs(state[2]));
-  const double bound = 1e-12 * largest;
-  Vector3d out = state;
-  for (double& v : out) {
-    if (std::abs(v) < bound || v == 0) v = 0;
-  }
-  return out;
-}
-
 StrengthRatio max_stress_load_factor(const Vector3d& held, const Vector3d& scaled,
                                      const CriterionConstants& c) {
   return load_factor(held, scaled, c, max_stress_ratio, max_stress_along);
@@ -749,6 +740,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.puck_tau21c = st.s * std::sqrt(1 + 2 * c.puck_p_perp_perp_c);
   c.puck_boundary = c.puck_r_perp_perp_a / c.puck_tau21c;
   c.puck_a = (1 - pt * st.yt / st.s) / st.yt;
+  c.puck_c_inverse = 1 / (2 * (1 + c.puck_p_perp_perp_c) * st.s);
   c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
   c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};
   c.moderate = true;
@@ -759,6 +751,44 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
     c.inverse_strain_allowables[i] = 1 / c.strain_allowables[i];
   }
   return c;
+}
+
+bool short_of_every_criterion(const Vector3d& stress_12, const CriterionConstants& c) {
+  static_assert(kCriterionCount == 7, "a new criterion needs its bound here");
+  const std::array<double, 6>& inverse = c.inverse_stress_allowables;  // Xt Xc Yt Yc S S
+  const double s1 = stress_12[0], s2 = stress_12[1], t12 = stress_12[2];
+  const double ix = s1 >= 0 ? inverse[0] : inverse[1];
+  const double a1 = std::abs(s1) * ix;                                  // |s1|/X
+  const double a2 = std::abs(s2) * (s2 >= 0 ? inverse[2] : inverse[3]);  // |s2|/Y
+  const double a12 = std::abs(t12) * inverse[4];                        // |t12|/S
+  // Max stress and Puck's fibre fracture.
+  double bound = std::max(std::max(a1, a2), a12);
+  // Max strain.
+  const double e1 = c.s11 * s1 + c.s12 * s2, e2 = c.s12 * s1 + c.s22 * s2;
+  const std::array<double, 6>& strain = c.inverse_strain_allowables;
+  bound = std::max(bound, std::abs(e1) * (e1 >= 0 ? strain[0] : strain[1]));
+  bound = std::max(bound, std::abs(e2) * (e2 >= 0 ? strain[2] : strain[3]));
+  bound = std::max(bound, std::abs(c.s66 * t12) * strain[4]);
+  // Tsai-Hill, which also bounds Hashin's fibre part and its matrix part in tension.
+  bound = std::max(bound, a1 * a1 + a1 * std::abs(s2) * ix + a2 * a2 + a12 * a12);
+  // Tsai-Wu.
+  bound = std::max(bound, std::abs(c.f1 * s1) + std::abs(c.f2 * s2) + c.f11 * s1 * s1 +
+                              c.f22 * s2 * s2 + c.f66 * t12 * t12 +
+                              2 * std::abs(c.f12 * s1 * s2));
+  // Hashin's matrix part in compression: (s2/(2S))^2 + (t12/S)^2 + k s2/Yc.
+  if (s2 < 0) {
+    bound = std::max(bound, square(s2 * inverse[4] / 2) + a12 * a12 +
+                                std::abs(c.hashin_k * s2 * inverse[3]));
+  }
+  // Puck's inter-fibre fracture: mode A by sqrt(x^2 + y^2) <= |x| + |y|; mode B's exposure is
+  // at most |t12|/S; mode C's (homogeneous of degree 1) formed as it stands.
+  if (s2 >= 0) {
+    bound = std::max(bound, a12 + std::abs(c.puck_a * s2) + c.puck_p_perp_par_t * s2 * inverse[4]);
+  } else if (!puck_mode_b(s2, t12, c)) {
+    bound = std::max(bound, (square(t12 * c.puck_c_inverse) + square(s2 * inverse[3])) *
+                                (c.strengths.yc / -s2));
+  }
+  return bound < 1 - 1e-6;
 }
 
 std::optional<double> quadratic_strength_ratio(double a, double b) {
@@ -870,8 +900,9 @@ void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const Crit
   // What each criterion's load_factor forms for itself, formed once for all of them: the
   // residues removed (an idempotent step), the held state's whole-state ratios (the fused
   // strength_ratios gives each criterion's ratio bit for bit) and the scaled state normalised.
+  const bool short_of_all = short_of_every_criterion(held, c);
   StrengthRatios at_zero;
-  strength_ratios(held, c, at_zero);
+  if (!short_of_all) strength_ratios(held, c, at_zero);
   const Normalised n = normalised(scaled);
   const bool no_scaled = n.s1 == 0 && n.s2 == 0 && n.t12 == 0;
   const Vector3d m{n.s1, n.s2, n.t12};
@@ -881,7 +912,7 @@ void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const Crit
                                            hashin_fibre_along, hashin_matrix_along,
                                            puck_along};
   for (std::size_t i = 0; i < kFused; ++i) {
-    if (at_zero[i].value && *at_zero[i].value <= 1) {
+    if (!short_of_all && at_zero[i].value && *at_zero[i].value <= 1) {
       out[i] = {0.0, at_zero[i].mode};
     } else if (no_scaled) {
       out[i] = {};

@@ -97,6 +97,7 @@ struct CriterionConstants {
   double puck_tau21c = 0;          // t21c = S sqrt(1 + 2 p⊥⊥-)
   double puck_boundary = 0;        // R⊥⊥A / t21c: mode B while |s2| <= this |t12|
   double puck_a = 0;               // mode A: (1 - p⊥∥+ Yt/S) / Yt
+  double puck_c_inverse = 0;       // mode C: 1 / (2 (1 + p⊥⊥-) S)
   // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
   // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
   // with their reciprocals, which rank the components before one quotient is formed.
@@ -217,9 +218,26 @@ void strength_ratios(const Vector3d& stress_12, const CriterionConstants& c,
 void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const CriterionConstants& c,
                   StrengthRatios& out);
 
+// Whether the stress `stress_12` is short of every criterion of kCriteria by a margin: an
+// upper bound of each criterion's index (each part's for Hashin and Puck) at the state, formed
+// from the magnitudes of its terms, is below 1 - 1e-6, so that every whole-state ratio of the
+// state exceeds 1. False when it cannot tell (the state near or past a criterion, or not
+// finite). A cheap test that spares the load factors the whole-state ratios of a held state
+// that does not fail alone.
+bool short_of_every_criterion(const Vector3d& stress_12, const CriterionConstants& c);
+
 // The state without its rounding residues: each component smaller in magnitude than 1e-12 of
-// the largest set to +0.
-Vector3d without_residues(const Vector3d& state);
+// the largest set to +0 (a zero of either sign too). Inline: every load factor forms it twice.
+inline Vector3d without_residues(const Vector3d& state) {
+  const double a0 = state[0] < 0 ? -state[0] : state[0];
+  const double a1 = state[1] < 0 ? -state[1] : state[1];
+  const double a2 = state[2] < 0 ? -state[2] : state[2];
+  const double largest = (a0 < a1 ? a1 : a0) < a2 ? a2 : (a0 < a1 ? a1 : a0);
+  const double bound = 1e-12 * largest;
+  return {a0 < bound || state[0] == 0 ? 0.0 : state[0],
+          a1 < bound || state[1] == 0 ? 0.0 : state[1],
+          a2 < bound || state[2] == 0 ? 0.0 : state[2]};
+}
 
 // The index in kCriteria of the criterion with `key`, or none.
 std::optional<std::size_t> criterion_index(std::string_view key);

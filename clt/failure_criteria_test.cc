@@ -982,4 +982,48 @@ TEST(Puck, LoadFactorsScaleInverselyAndHoldTheModeOfTheHeldState) {
 }
 
 }  // namespace
+TEST(LoadFactors, ShortOfEveryCriterionOnlyWhenNoneIsReached) {
+  // The quick test that spares a held state's whole-state ratios must never pass a state
+  // that some criterion reaches: a state scaled to within 1e-9 of each criterion's (each
+  // part's) own ratio fails it, and so does one just beyond; at half the smallest ratio the
+  // test should pass most states (else it spares nothing).
+  const RatioFunction parts[] = {max_stress_ratio,   max_strain_ratio,   tsai_hill_ratio,
+                                 tsai_wu_ratio,      hashin_fibre_ratio, hashin_matrix_ratio,
+                                 puck_fibre_ratio,   puck_inter_fibre_ratio};
+  const auto times = [](const Vector3d& s, double f) {
+    return Vector3d{s[0] * f, s[1] * f, s[2] * f};
+  };
+  int halves = 0, passed = 0;
+  for (const CriterionConstants& c : puck_materials()) {
+    for (const Vector3d& s : random_states(3000, -1, 3, 41)) {
+      std::optional<double> least;
+      for (RatioFunction ratio : parts) {
+        const StrengthRatio r = ratio(s, c);
+        if (!r.value) continue;
+        if (!least || *r.value < *least) least = r.value;
+        for (double f : {1 - 1e-9, 1 + 1e-9}) {
+          ASSERT_FALSE(short_of_every_criterion(times(s, *r.value * f), c))
+              << "(" << s[0] << ", " << s[1] << ", " << s[2] << ") times " << *r.value * f;
+        }
+      }
+      if (!least) continue;
+      const Vector3d half = times(s, *least / 2);
+      ++halves;
+      if (!short_of_every_criterion(half, c)) continue;
+      ++passed;
+      for (const Criterion& criterion : kCriteria) {
+        const StrengthRatio r = criterion.ratio(half, c);
+        ASSERT_TRUE(!r.value || *r.value > 1) << criterion.key;
+      }
+    }
+  }
+  EXPECT_GT(passed, halves / 2) << passed << " of " << halves;
+  // Not finite: never short.
+  const CriterionConstants& c = materials()[1];
+  EXPECT_FALSE(short_of_every_criterion({std::nan(""), 0, 0}, c));
+  EXPECT_FALSE(short_of_every_criterion({0, std::numeric_limits<double>::infinity(), 0}, c));
+  EXPECT_FALSE(short_of_every_criterion({0, 0, 1e300}, c));
+  EXPECT_TRUE(short_of_every_criterion({0, 0, 0}, c));
+}
+
 }  // namespace clt
