@@ -111,7 +111,13 @@ void compare_everything(const clt::Analysis& project, std::size_t i, const minim
       expect_near(face.strain_xy, m.strain_xy[k][f], strains, where + ", strain_xy");
       expect_near(face.strain_12, m.strain_12[k][f], strains, where + ", strain_12");
       expect_near(face.stress_xy, m.stress_xy[k][f], stresses, where + ", stress_xy");
-      for (int j = 0; j < minimal::kCriteria; ++j) {
+      // (Not where the core finds the point exactly unstressed and the yardstick stressed by
+      // rounding residues alone: the midplane of a mirrored laminate in bending.)
+      const bool residues = face.stress_12 == clt::Vector3d{} &&
+                            std::abs(m.stress_12[k][f][0]) <= 1e-12 * stresses &&
+                            std::abs(m.stress_12[k][f][1]) <= 1e-12 * stresses &&
+                            std::abs(m.stress_12[k][f][2]) <= 1e-12 * stresses;
+      for (int j = 0; j < minimal::kCriteria && !residues; ++j) {
         EXPECT_EQ(m.mode[k][f][j], static_cast<unsigned char>(face.ratios[j].mode))
             << where << ", criterion " << j;
       }
@@ -150,7 +156,11 @@ int compare_first_ply_failure(const clt::CaseResult& expected, const minimal::Re
         if (r) {
           expect_close(*r, actual.ratio[k][f][c], where);
           ++compared;
-        } else {
+        } else if (std::abs(actual.stress_12[k][f][0]) > 1e-12 * scale ||
+                   std::abs(actual.stress_12[k][f][1]) > 1e-12 * scale ||
+                   std::abs(actual.stress_12[k][f][2]) > 1e-12 * scale) {
+          // (A point the core finds exactly unstressed, the midplane of a mirrored laminate
+          // in bending, the yardstick may find stressed by rounding residues alone.)
           EXPECT_EQ(actual.ratio[k][f][c], kNone) << where;
         }
       }
@@ -240,7 +250,9 @@ M = [0, 0, -9]
 [[loads]]
 delta_T = -160
 )");
-  EXPECT_EQ(compared, 4 * 8 * 3 * 6);
+  // Every point of every case has a ratio but the two at the midplane under the moment alone,
+  // which are unstressed.
+  EXPECT_EQ(compared, 4 * 8 * 3 * 6 - 2 * 6);
 }
 
 TEST(MinimalAnalysis, UnsymmetricHybridWithPlyThicknesses) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "clt/face_memo.h"
 #include "clt/mixed_load.h"
 
 namespace clt {
@@ -105,20 +106,33 @@ void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const Lo
                ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), c, out);
 }
 
-std::optional<double> face_puck_fracture_angle(const LoadParts& parts, const PlyStiffness& ply,
-                                               const LoadCase& load, const FaceResponse& face,
-                                               const CriterionConstants& c) {
-  const StrengthRatio& puck = face.ratios[kPuckCriterion];
+namespace {
+
+// Puck's fracture-plane angle where the Puck ratio `puck` of the path held_12 + lambda
+// scaled_12 is reached, when its mode is C.
+std::optional<double> puck_angle_on_path(const Vector3d& held_12, const Vector3d& scaled_12,
+                                         const StrengthRatio& puck, const CriterionConstants& c) {
   if (puck.mode != FailureMode::kC || !puck.value) return std::nullopt;
+  const Vector3d held = without_residues(held_12);
+  const Vector3d scaled = without_residues(scaled_12);
   // The angle depends on t12/s2 alone: without a held state any point of the ray will do.
-  if (!parts.hygrothermal) return puck_fracture_angle(without_residues(face.stress_12), c);
-  const Vector3d held = without_residues(
-      ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c));
-  const Vector3d scaled = without_residues(ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0));
+  if (held == Vector3d{}) return puck_fracture_angle(scaled, c);
   const double lambda = *puck.value;
   return puck_fracture_angle({held[0] + lambda * scaled[0], held[1] + lambda * scaled[1],
                               held[2] + lambda * scaled[2]},
                              c);
+}
+
+}  // namespace
+
+std::optional<double> face_puck_fracture_angle(const LoadParts& parts, const PlyStiffness& ply,
+                                               const LoadCase& load, const FaceResponse& face,
+                                               const CriterionConstants& c) {
+  const StrengthRatio& puck = face.ratios[kPuckCriterion];
+  if (!parts.hygrothermal) return puck_angle_on_path(Vector3d{}, face.stress_12, puck, c);
+  return puck_angle_on_path(
+      ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c),
+      ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), puck, c);
 }
 
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion) {
@@ -221,18 +235,40 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     } catch (const AnalysisError& e) {
       refuse(e.what(), e.kind());
     }
+    // A face whose state an earlier face of this case had takes that face's results. Only
+    // without curvature do faces repeat one another often enough to look.
+    const auto flat = [](const Vector6d& midplane) {
+      return midplane[3] == 0 && midplane[4] == 0 && midplane[5] == 0;
+    };
+    const bool look = parts.hygrothermal
+                          ? flat(parts.held_midplane) && flat(parts.scaled_midplane)
+                          : flat(c.midplane);
+    thread_local FaceMemo<std::size_t> memo;  // state -> point
+    if (look) memo.clear();
     for (std::size_t k = 0; k < c.plies.size(); ++k) {
-      const CriterionConstants& cc = constants[laminate.plies[k].material];
+      const std::size_t material = laminate.plies[k].material;
+      const CriterionConstants& cc = constants[material];
       const PlyStiffness& ps = out.stiffness.plies[k];
       for (int f = 0; f < kFaceCount; ++f) {
         FaceResponse& face = c.plies[k].faces[f];
-        face_load_factors(parts, ps, load, face, cc, face.ratios);
-        if (face.ratios[kPuckCriterion].mode == FailureMode::kC) {
-          face.puck_fracture_angle = face_puck_fracture_angle(parts, ps, load, face, cc);
-        } else {
-          face.puck_fracture_angle.reset();
-        }
         const std::size_t point = kFaceCount * k + f;
+        // As face_load_factors and face_puck_fracture_angle form them.
+        Vector3d held{}, scaled = face.stress_12;
+        if (parts.hygrothermal) {
+          held = ply_stress_12(ps, parts.held_midplane, face.z, load.delta_t, load.delta_c);
+          scaled = ply_stress_12(ps, parts.scaled_midplane, face.z, 0, 0);
+        }
+        const FaceState state = look ? FaceState(material, held, scaled) : FaceState();
+        if (const std::size_t* same = look ? memo.find(state) : nullptr) {
+          const FaceResponse& earlier = c.plies[*same / kFaceCount].faces[*same % kFaceCount];
+          face.ratios = earlier.ratios;
+          face.puck_fracture_angle = earlier.puck_fracture_angle;
+        } else {
+          load_factors(held, scaled, cc, face.ratios);
+          face.puck_fracture_angle =
+              puck_angle_on_path(held, scaled, face.ratios[kPuckCriterion], cc);
+          if (look) memo.put(state, point);
+        }
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < kCriterionCount; ++j) {
           const std::optional<double>& r = face.ratios[j].value;

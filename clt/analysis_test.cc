@@ -121,6 +121,53 @@ TEST(Analyse, EachCaseIsTheResponseWithEveryFacesRatios) {
   }
 }
 
+TEST(Analyse, FacesUnderTheSameStateShareEveryResult) {
+  // In-plane loads on symmetric laminates: faces repeat one another through each ply and
+  // across plies of one angle and material, and take an earlier face's results. Each face
+  // must still have exactly its own: face_load_factors and face_puck_fracture_angle formed
+  // for it alone. The second laminate has 90 angles, more states than the results are kept
+  // for at once, each twice.
+  Laminate repeated;
+  repeated.add_material(kCarbon);
+  repeated.add_material(kGlass);
+  for (int r = 0; r < 3; ++r) {
+    for (double angle : {0.0, 45.0, -45.0, 90.0}) repeated.add_ply(r == 1 ? 1 : 0, angle);
+  }
+  Laminate many;
+  many.add_material(kCarbon);
+  for (int k = 0; k < 90; ++k) many.add_ply(0, 2.0 * k - 89);
+  for (const Laminate* half : {&repeated, &many}) {
+    Laminate laminate = *half;
+    for (auto p = half->plies.rbegin(); p != half->plies.rend(); ++p) {
+      laminate.add_ply(p->material, p->angle);
+    }
+    const std::vector<LoadCase> cases{{"tension", {300, 40, 0, 0, 0, 0}},
+                                      {"squeezed and sheared", {0, -200, 60, 0, 0, 0}, -100},
+                                      {"cure", {}, -150, 0.004}};
+    const Analysis a = analyse(laminate, cases);
+    int shared_angles = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const LoadParts parts = load_parts(a.stiffness, cases[i], a.cases[i].hygrothermal);
+      for (std::size_t k = 0; k < laminate.plies.size(); ++k) {
+        const CriterionConstants& constants = a.criterion_constants[laminate.plies[k].material];
+        for (const FaceResponse& face : a.cases[i].plies[k].faces) {
+          StrengthRatios expected;
+          face_load_factors(parts, a.stiffness.plies[k], cases[i], face, constants, expected);
+          for (std::size_t j = 0; j < kCriterionCount; ++j) {
+            ASSERT_EQ(face.ratios[j].value, expected[j].value) << kCriteria[j].key;
+            ASSERT_EQ(face.ratios[j].mode, expected[j].mode) << kCriteria[j].key;
+          }
+          ASSERT_EQ(face.puck_fracture_angle,
+                    face_puck_fracture_angle(parts, a.stiffness.plies[k], cases[i], face,
+                                             constants));
+          shared_angles += face.puck_fracture_angle.has_value();
+        }
+      }
+    }
+    EXPECT_GT(shared_angles, 0);  // some faces fail in Puck's mode C
+  }
+}
+
 TEST(Analyse, NoRatiosUnlessEveryPlyHasStrengths) {
   Laminate laminate = two_materials();
   laminate.materials[1].strengths.reset();

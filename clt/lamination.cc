@@ -223,7 +223,14 @@ void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out) {
   }
   if (!std::isfinite(h)) throw_not_finite("the laminate thickness");
   out.thickness = h;
-  out.plies.resize(plies.size());
+  const std::size_t n = plies.size();
+  out.mirrored = true;
+  for (std::size_t k = 0; k < n / 2 && out.mirrored; ++k) {
+    const Ply& a = plies[k];
+    const Ply& b = plies[n - 1 - k];
+    out.mirrored = a.material == b.material && a.angle == b.angle && a.thickness == b.thickness;
+  }
+  out.plies.resize(n);
   Matrix6d& abd = out.abd;
   abd = {};
   double z = -h / 2;
@@ -261,8 +268,15 @@ void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out) {
     ls.beta_bar = m.beta1 == 0 && m.beta2 == 0
                       ? Vector3d{}
                       : expansion_to_laminate(ls.c, ls.s, m.beta1, m.beta2);
-    ls.z_bottom = z;
+    // A mirrored laminate's upper half takes the heights of the lower half negated, and its
+    // midplane is exactly 0 (0 - x: the midplane as +0).
+    ls.z_bottom = out.mirrored && 2 * k >= n ? 0.0 - out.plies[n - 1 - k].z_top : z;
     z += ply.thickness;
+    if (out.mirrored && 2 * (k + 1) > n) {
+      z = 0.0 - out.plies[n - 1 - k].z_bottom;
+    } else if (out.mirrored && 2 * (k + 1) == n) {
+      z = 0;
+    }
     ls.z_top = z;
     const double zb = ls.z_bottom, zt = ls.z_top;
     const double dz = zt - zb;
@@ -275,7 +289,7 @@ void laminate_stiffness(const Laminate& laminate, LaminateStiffness& out) {
       for (int j = i; j < 3; ++j) {
         const double qij = ls.q_bar[i][j];
         abd[i][j] += qij * dz;
-        abd[i][j + 3] += qij * dz2;
+        if (!out.mirrored) abd[i][j + 3] += qij * dz2;
         abd[i + 3][j + 3] += qij * dz3;
       }
     }
@@ -346,7 +360,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
 #pragma GCC unroll 6
       for (int i = 0; i < 3; ++i) {
         nh[i] += q_free[i] * dz;
-        nh[i + 3] += q_free[i] * dz2;
+        if (!stiffness.mirrored) nh[i + 3] += q_free[i] * dz2;
       }
     }
   }

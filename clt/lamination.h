@@ -47,6 +47,10 @@ struct LaminateStiffness {
   double thickness = 0;
   std::vector<PlyStiffness> plies;  // bottom ply first
   Matrix6d abd{};                      // [A B; B D]
+  // The plies mirror one another about the midplane (material, angle and thickness): the
+  // heights of the upper half are exactly those of the lower half negated, and B and the
+  // hygrothermal moments are exactly zero, not sums that cancel within rounding.
+  bool mirrored = false;
   Matrix6d compliance{};               // its inverse
   LaminateConstants constants;
 };

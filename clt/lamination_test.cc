@@ -140,6 +140,57 @@ TEST(DoubleAnalysis, FreeHygrothermalExpansionIsStressFree) {
   }
 }
 
+TEST(DoubleAnalysis, AMirroredLaminateHasExactlyNoCoupling) {
+  // Plies that mirror one another about the midplane: B, the thermal moments and the
+  // curvatures of in-plane and hygrothermal loads are exactly zero (not residues of sums
+  // that cancel), the heights of the upper half are those of the lower half negated, and
+  // the midplane is +0. Thicknesses of 0.13 and 0.2 are not binary fractions, so running
+  // sums from the bottom alone would not give these. A laminate one angle off the mirror
+  // keeps its coupling.
+  Lamina carbon{140e3, 9e3, 0.3, 5e3};
+  carbon.alpha1 = -0.3e-6, carbon.alpha2 = 28e-6, carbon.beta2 = 0.4;
+  const Lamina glass{38.6e3, 8.27e3, 0.26, 4.14e3, 8.6e-6, 22.1e-6};
+  std::vector<Layer> half = {{carbon, 0, 0.13}, {glass, 45, 0.2}, {carbon, -45, 0.13},
+                             {carbon, 90, 0.13}, {glass, 30, 0.2}};
+  for (bool odd : {false, true}) {
+    std::vector<Layer> layers = half;
+    for (auto p = half.rbegin() + (odd ? 1 : 0); p != half.rend(); ++p) layers.push_back(*p);
+    const LaminateStiffness s = laminate_stiffness(layers);
+    ASSERT_TRUE(s.mirrored);
+    const std::size_t n = layers.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(s.plies[k].z_bottom, -s.plies[n - 1 - k].z_top) << "ply " << k + 1;
+    }
+    const double middle = odd ? (s.plies[n / 2].z_bottom + s.plies[n / 2].z_top) : s.plies[n / 2].z_bottom;
+    EXPECT_EQ(middle, 0.0);
+    EXPECT_FALSE(std::signbit(middle));
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(s.abd[i][j + 3], 0.0);
+        EXPECT_EQ(s.abd[i + 3][j], 0.0);
+        EXPECT_EQ(s.compliance[i][j + 3], 0.0);
+      }
+    }
+    const LoadResponse r = laminate_response(s, loads({120, -40, 30, 0, 0, 0}, -150, 0.01));
+    for (int i = 3; i < 6; ++i) {
+      EXPECT_EQ(r.hygrothermal[i], 0.0);
+      EXPECT_EQ(r.midplane[i], 0.0);
+    }
+    // The A and D blocks are the sums they were (within rounding of the heights).
+    std::vector<Layer> shifted = layers;
+    shifted[0].angle = 1e-9;
+    const LaminateStiffness u = laminate_stiffness(shifted);
+    EXPECT_FALSE(u.mirrored);
+    EXPECT_NE(u.abd[0][3], 0.0);
+    for (int i = 0; i < 6; ++i) {
+      for (int j = 0; j < 6; ++j) {
+        const bool coupling = (i < 3) != (j < 3);
+        if (!coupling) EXPECT_NEAR(s.abd[i][j], u.abd[i][j], 1e-9 * s.abd[i][i]) << i << j;
+      }
+    }
+  }
+}
+
 TEST(DoubleAnalysis, QuarterTurnsAreExact) {
   // A symmetric cross-ply: theory has no shear coupling and B = 0. Whole quarter turns take
   // exact direction cosines, so the 16 and 26 terms are exactly zero; B keeps only the

@@ -23,7 +23,7 @@ Vector6d hygrothermal_resultants(const LaminateStiffness& s, const LoadCase& loa
     for (int i = 0; i < 3; ++i) {
       const double q = p.q_bar[i][0] * free[0] + p.q_bar[i][1] * free[1] + p.q_bar[i][2] * free[2];
       nh[i] += q * dz;
-      nh[i + 3] += q * dz2;
+      if (!s.mirrored) nh[i + 3] += q * dz2;  // zero by the mirror
     }
   }
   return nh;

@@ -1,10 +1,16 @@
 #include "clt/progressive.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "clt/analysis.h"
+#include "clt/face_memo.h"
 #include "clt/mixed_load.h"
 
 namespace clt {
@@ -151,6 +157,12 @@ ProgressiveAnalysis::ProgressiveAnalysis(const Laminate& laminate,
 }
 
 bool ProgressiveAnalysis::assemble() {
+  // Still mirrored while every pair of mirrored plies has been discounted alike.
+  const std::size_t n = stiffness_.plies.size();
+  stiffness_.mirrored = intact_.mirrored;
+  for (std::size_t k = 0; k < n / 2 && stiffness_.mirrored; ++k) {
+    stiffness_.mirrored = stiffness_.plies[k].q_bar == stiffness_.plies[n - 1 - k].q_bar;
+  }
   Matrix6d& abd = stiffness_.abd;
   abd = {};
   for (const PlyStiffness& ls : stiffness_.plies) {
@@ -162,7 +174,7 @@ bool ProgressiveAnalysis::assemble() {
       for (int j = 0; j < 3; ++j) {
         const double qij = ls.q_bar[i][j];
         abd[i][j] += qij * dz;
-        abd[i][j + 3] += qij * dz2;
+        if (!stiffness_.mirrored) abd[i][j + 3] += qij * dz2;
         abd[i + 3][j + 3] += qij * dz3;
       }
     }
@@ -228,6 +240,7 @@ void ProgressiveAnalysis::run(const LoadCase& load, const Vector6d& held_resulta
 
   stiffness_.abd = intact_.abd;
   stiffness_.compliance = intact_.compliance;
+  stiffness_.mirrored = intact_.mirrored;
   const std::size_t n = plies_.size();
   for (std::size_t k = 0; k < n; ++k) {
     PlyState& p = plies_[k];
@@ -253,7 +266,15 @@ void ProgressiveAnalysis::run(const LoadCase& load, const Vector6d& held_resulta
   form_parts(load, held_resultants);
   const bool held_state = hygrothermal(load) || holds;
   double lambda = 0;
+  // Without curvature, faces repeat one another (through each ply, and across plies of one
+  // angle): a face whose state an earlier face of the step had takes its load factors. The
+  // constants of a ply follow from its material and whether its matrix has failed.
+  using Factors = std::array<StrengthRatio, 2>;
+  thread_local FaceMemo<Factors> memo;
   for (;;) {
+    const auto flat = [](const Vector6d& m) { return m[3] == 0 && m[4] == 0 && m[5] == 0; };
+    const bool look = flat(scaled_) && (!held_state || flat(held_));
+    if (look) memo.clear();
     // Each ply's smallest load factor per part.
     std::optional<double> least;
     for (std::size_t k = 0; k < n; ++k) {
@@ -268,10 +289,20 @@ void ProgressiveAnalysis::run(const LoadCase& load, const Vector6d& held_resulta
         const Vector3d held =
             held_state ? ply_stress_12(ls, held_, z, load.delta_t, load.delta_c) : Vector3d{};
         const Vector3d scaled = ply_stress_12(ls, scaled_, z, 0, 0);
+        const FaceState state = look ? FaceState(2 * std::uint64_t{p.material} + p.matrix_failed,
+                                                 held, scaled)
+                                     : FaceState();
+        const Factors* known = look ? memo.find(state) : nullptr;
+        Factors factors;
         for (int part = 0; part < cr.parts; ++part) {
           // The matrix part of a criterion of two parts fails once.
           if (part == 1 && p.matrix_failed) continue;
-          const StrengthRatio r = cr.load_factor[part](held, scaled, c);
+          factors[part] = known ? (*known)[part] : cr.load_factor[part](held, scaled, c);
+        }
+        if (look && !known) memo.put(state, factors);
+        for (int part = 0; part < cr.parts; ++part) {
+          if (part == 1 && p.matrix_failed) continue;
+          const StrengthRatio& r = factors[part];
           if (!r.value) continue;
           if (!std::isfinite(*r.value)) {
             throw AnalysisError(AnalysisError::Kind::kNotFinite,
@@ -376,13 +407,51 @@ std::vector<ProgressiveFailures> progressive_failures(const Laminate& laminate,
                                                       const ProgressiveOptions& options) {
   ProgressiveAnalysis analysis(laminate, options);
   std::vector<ProgressiveFailures> out(load_cases.size());
-  for (std::size_t i = 0; i < load_cases.size(); ++i) {
-    for (std::size_t c = 0; c < kProgressiveCriterionCount; ++c) {
+  const std::size_t runs = load_cases.size() * kProgressiveCriterionCount;
+  // The runs (a load case and a criterion each) are independent: a large laminate's are
+  // shared among threads, each with its own analysis, taking the next run as it finishes
+  // one. A run's refusal is kept, and the first in the order of the runs is the one thrown,
+  // as when they run one after another.
+  std::vector<std::exception_ptr> refusals(runs);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](ProgressiveAnalysis& a) {
+    for (std::size_t r = next++; r < runs; r = next++) {
+      const std::size_t i = r / kProgressiveCriterionCount;
       try {
-        analysis.run(load_cases[i], c, out[i][c]);
-      } catch (const AnalysisError& e) {
-        throw AnalysisError(e.kind(), "load case \"" + load_cases[i].name + "\": " + e.what(), i);
+        a.run(load_cases[i], r % kProgressiveCriterionCount, out[i][r % kProgressiveCriterionCount]);
+      } catch (...) {
+        refusals[r] = std::current_exception();
       }
+    }
+  };
+  const std::size_t hardware = std::thread::hardware_concurrency();
+  const std::size_t threads = laminate.plies.size() * runs >= kParallelProgressiveWork
+                                  ? std::min(runs, std::max<std::size_t>(hardware, 1))
+                                  : 1;
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back([&] {
+          try {
+            ProgressiveAnalysis own(laminate, options);
+            work(own);
+          } catch (...) {  // no analysis of its own: the others take its runs
+          }
+        });
+      } catch (...) {  // no further thread (the system refused one): fewer share the runs
+        break;
+      }
+    }
+    work(analysis);
+  }
+  for (std::size_t r = 0; r < runs; ++r) {
+    if (!refusals[r]) continue;
+    const std::size_t i = r / kProgressiveCriterionCount;
+    try {
+      std::rethrow_exception(refusals[r]);
+    } catch (const AnalysisError& e) {
+      throw AnalysisError(e.kind(), "load case \"" + load_cases[i].name + "\": " + e.what(), i);
     }
   }
   return out;

@@ -182,9 +182,12 @@ class ProgressiveAnalysis {
 // Indexed like kProgressiveCriteria.
 using ProgressiveFailures = std::array<ProgressiveFailure, kProgressiveCriterionCount>;
 
-// Every criterion's progressive failure under each of `load_cases`, through one
-// ProgressiveAnalysis. Throws AnalysisError as ProgressiveAnalysis does, with the index of
-// the load case that failed for the errors of a load case.
+// Every criterion's progressive failure under each of `load_cases`, as one ProgressiveAnalysis
+// runs them one after another: the same results, and the first refusal in that order thrown
+// (AnalysisError as ProgressiveAnalysis throws it, with the index of its load case). When
+// plies x load cases x criteria reaches kParallelProgressiveWork, the runs are shared among
+// the machine's cores, each thread with its own ProgressiveAnalysis.
+inline constexpr std::size_t kParallelProgressiveWork = 2000;
 std::vector<ProgressiveFailures> progressive_failures(const Laminate& laminate,
                                                       std::span<const LoadCase> load_cases,
                                                       const ProgressiveOptions& options = {});

@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"QuasiIsotropicBiaxialCured", "[0/45/-45/90]s",
                       {"", {1, -0.5, 0.3, 0, 0, 0}, -150}},
         ReferenceCase{"UnsymmetricUnderMoment", "[0/45/90/-30]", {"", {0, 0, 0, 1, 0.2, 0}}},
+        // Symmetric until the first plies fail on one side only.
+        ReferenceCase{"SymmetricUnderMomentCured", "[0/45/-45/90]s",
+                      {"", {0.5, 0, 0, 0.1, -0.05, 0}, -100}},
         ReferenceCase{"PrescribedStrainCured",
                       "[0/90/45]s",
                       {"", {0, 0.5, 0, 0, 0, 0}, -100, 0, {0.001, {}, {}, {}, {}, {}}}}),
@@ -411,6 +414,47 @@ TEST(Progressive, ALoadTooLargeForTheDiscountedLaminateIsRefused) {
   // The first criterion's sequence reaches such strains: the refusal is not only possible.
   ProgressiveFailure out;
   EXPECT_THROW(analysis.run(load, key("max_stress"), out), AnalysisError);
+}
+
+TEST(Progressive, RunsSharedAmongThreadsGiveTheResultsOfOneAfterAnother) {
+  // 100 plies under four cases: over the work at which the runs are shared among threads.
+  const Laminate laminate = layup("[(0/45/-45/90)12/0/90]s");
+  const std::vector<LoadCase> cases{{"pulled", {1, 0.2, 0, 0, 0, 0}},
+                                    {"bent", {0, 0, 0, 0.05, -0.01, 0}},
+                                    {"cured and sheared", {0, 0, 0.4, 0, 0, 0}, -120},
+                                    {"bent and cured", {0.3, 0, 0, 0.02, 0, 0}, -80}};
+  ASSERT_GE(laminate.plies.size() * cases.size() * kProgressiveCriterionCount,
+            kParallelProgressiveWork);
+  const std::vector<ProgressiveFailures> shared = progressive_failures(laminate, cases);
+  ProgressiveAnalysis one(laminate);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (std::size_t c = 0; c < kProgressiveCriterionCount; ++c) {
+      const ProgressiveFailure expected = one.run(cases[i], c);
+      const ProgressiveFailure& actual = shared[i][c];
+      ASSERT_EQ(actual.events.size(), expected.events.size()) << cases[i].name << " " << c;
+      for (std::size_t e = 0; e < expected.events.size(); ++e) {
+        EXPECT_EQ(actual.events[e].load_factor, expected.events[e].load_factor);
+        EXPECT_EQ(actual.events[e].plies, expected.events[e].plies);
+        EXPECT_EQ(actual.events[e].modes, expected.events[e].modes);
+        EXPECT_EQ(actual.events[e].midplane_before, expected.events[e].midplane_before);
+        EXPECT_EQ(actual.events[e].midplane_after, expected.events[e].midplane_after);
+      }
+      EXPECT_EQ(actual.stop, expected.stop);
+      EXPECT_EQ(actual.last_ply_failure, expected.last_ply_failure);
+    }
+  }
+  // Two cases refused: the first in order is the one reported, whichever thread ran it.
+  std::vector<LoadCase> refused = cases;
+  refused[3].delta_t = NAN;
+  refused[1].resultants[0] = INFINITY;
+  try {
+    progressive_failures(laminate, refused);
+    FAIL() << "no refusal";
+  } catch (const AnalysisError& e) {
+    EXPECT_EQ(e.kind(), AnalysisError::Kind::kNotFinite);
+    EXPECT_EQ(e.load_case(), 1u);
+    EXPECT_STREQ(e.what(), "load case \"bent\": a load resultant is not finite");
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void free_response(const LaminateStiffness& s, Expansion bar, Vector3d& strain,
     for (int i = 0; i < 3; ++i) {
       const double q = p.q_bar[i][0] * e[0] + p.q_bar[i][1] * e[1] + p.q_bar[i][2] * e[2];
       nh[i] += q * dz;
-      nh[i + 3] += q * dz2;
+      if (!s.mirrored) nh[i + 3] += q * dz2;  // zero by the mirror
     }
   }
   for (int i = 0; i < 6; ++i) {
