@@ -47,4 +47,15 @@ else
   tools/setup.sh build
   ctest --test-dir build --output-on-failure -j "$(nproc)"
   module_tests build
+  # The module as a user installs it (the README's line, offline): built by setup.py, not by
+  # CMake, into a fresh virtual environment, then the same tests on it from outside the tree
+  # (no PYTHONPATH), the cluster's sweep and the timing of the interpreter lock's release
+  # left to the run above.
+  venv="$(mktemp -d)"
+  trap 'rm -rf "$venv"' EXIT
+  /usr/bin/python3 -m venv --system-site-packages "$venv/venv"
+  "$venv/venv/bin/pip" install --no-build-isolation --no-index --quiet .
+  (cd "$venv" && env -u PYTHONPATH LAMINATE_PROGRAM="$OLDPWD/build/laminate/laminate" \
+    MPLBACKEND=Agg "$venv/venv/bin/python3" -m pytest -q -p no:cacheprovider -m "not cluster" \
+    -k "not interpreter_lock" "$OLDPWD/python/tests")
 fi
