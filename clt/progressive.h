@@ -187,7 +187,7 @@ using ProgressiveFailures = std::array<ProgressiveFailure, kProgressiveCriterion
 // (AnalysisError as ProgressiveAnalysis throws it, with the index of its load case). When
 // plies x load cases x criteria reaches kParallelProgressiveWork, the runs are shared among
 // the machine's cores, each thread with its own ProgressiveAnalysis.
-inline constexpr std::size_t kParallelProgressiveWork = 2000;
+inline constexpr std::size_t kParallelProgressiveWork = 500;
 std::vector<ProgressiveFailures> progressive_failures(const Laminate& laminate,
                                                       std::span<const LoadCase> load_cases,
                                                       const ProgressiveOptions& options = {});
