@@ -168,6 +168,45 @@ TEST(Analyse, FacesUnderTheSameStateShareEveryResult) {
   }
 }
 
+TEST(Analyse, ACooledLaminateWithoutCureStressHasTheLoadFactorsOfNoCooling) {
+  // A unidirectional laminate and an isotropic one expand freely: cooled, their plies are
+  // unstressed in theory, and rounding leaves a held stress of noise (about 1e-14 MPa). It
+  // must not choose a branch: under in-plane shear sigma_1 of the scaled state is 0, and a
+  // negative noise in sigma_1 would take Hashin's fibre part to its compressive branch,
+  // never reached, where without cooling the shear fails the fibres at S/tau.
+  Material aluminium{"aluminium", {70e3, 70e3, 0.33, 70e3 / 2.66, 23e-6, 23e-6}, 1,
+                     Strengths{300, 300, 300, 300, 170}};
+  for (const Material& m : {kCarbon, kGlass, aluminium}) {
+    Laminate laminate;
+    laminate.add_material(m);
+    for (int k = 0; k < 8; ++k) laminate.add_ply(0, 0);
+    const std::vector<LoadCase> cases{{"sheared", {0, 0, 100, 0, 0, 0}},
+                                      {"sheared cold", {0, 0, 100, 0, 0, 0}, -100},
+                                      {"pulled", {50, -20, 0, 0, 0, 0}},
+                                      {"pulled cold", {50, -20, 0, 0, 0, 0}, -100, 0.01}};
+    const Analysis a = analyse(laminate, cases);
+    for (std::size_t i = 0; i < cases.size(); i += 2) {
+      for (std::size_t k = 0; k < 8; ++k) {
+        for (int f = 0; f < kFaceCount; ++f) {
+          const StrengthRatios& warm = a.cases[i].plies[k].faces[f].ratios;
+          const StrengthRatios& cold = a.cases[i + 1].plies[k].faces[f].ratios;
+          for (std::size_t j = 0; j < kCriterionCount; ++j) {
+            ASSERT_TRUE(warm[j].value) << m.name << " " << kCriteria[j].key;
+            ASSERT_TRUE(cold[j].value) << m.name << " " << cases[i + 1].name << " "
+                                       << kCriteria[j].key;
+            EXPECT_NEAR(*cold[j].value, *warm[j].value, 1e-12 * *warm[j].value);
+            EXPECT_EQ(cold[j].mode, warm[j].mode) << kCriteria[j].key;
+          }
+        }
+      }
+    }
+    // By hand: shear alone fails every criterion at S / tau12 (h = 8 t).
+    const double tau = 100 / (8 * m.thickness);
+    EXPECT_NEAR(*a.cases[1].first_ply_failure[*criterion_index("hashin_fibre")].ratio,
+                m.strengths->s / tau, 1e-12 * m.strengths->s / tau) << m.name;
+  }
+}
+
 TEST(Analyse, NoRatiosUnlessEveryPlyHasStrengths) {
   Laminate laminate = two_materials();
   laminate.materials[1].strengths.reset();

@@ -433,12 +433,27 @@ FailureMode interactive_mode_at(const Vector3d& held, const Vector3d& scaled, do
 // lambda = 0 by the criterion's whole-state ratio (R <= 1 there is an index of 1 or more, and
 // its mode that of the largest part), the scaled state normalised, and `along` (held, scaled
 // normalised, constants) -> Ratio for the rest of the path.
+// The held state without its residues, and without components below 1e-12 of their smaller
+// strength: the noise that rounding leaves of a held stress that is zero in theory (a
+// unidirectional or isotropic laminate cooled), which would otherwise choose a criterion's
+// branch by its sign where the scaled state has no such component.
+Vector3d held_without_noise(const Vector3d& held_12, const CriterionConstants& c) {
+  Vector3d held = without_residues(held_12);
+  const Strengths& st = c.strengths;
+  const double noise[3] = {1e-12 * std::min(st.xt, st.xc), 1e-12 * std::min(st.yt, st.yc),
+                           1e-12 * st.s};
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(held[i]) < noise[i]) held[i] = 0;
+  }
+  return held;
+}
+
 template <class Along>
 StrengthRatio load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
                           const CriterionConstants& c,
                           StrengthRatio (*whole)(const Vector3d&, const CriterionConstants&),
                           Along along) {
-  const Vector3d held = without_residues(held_12);
+  const Vector3d held = held_without_noise(held_12, c);
   const Vector3d scaled = without_residues(scaled_12);
   if (held[0] == 0 && held[1] == 0 && held[2] == 0) return whole(scaled, c);
   if (!short_of_every_criterion(held, c)) {
@@ -891,7 +906,7 @@ static_assert(kCriteria[0].load_factor == max_stress_load_factor &&
 
 void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const CriterionConstants& c,
                   StrengthRatios& out) {
-  const Vector3d held = without_residues(held_12);
+  const Vector3d held = held_without_noise(held_12, c);
   const Vector3d scaled = without_residues(scaled_12);
   if (held[0] == 0 && held[1] == 0 && held[2] == 0) {
     strength_ratios(scaled, c, out);

@@ -16,8 +16,10 @@
 // sign it is linear (maximum criteria) or quadratic (the others) in lambda, and R is that
 // piece's root in closed form. A component of sigma_H, and separately of sigma_M, smaller in
 // magnitude than 1e-12 of that state's largest component is a rounding residue of a zero
-// and taken as 0 (the tension branch). With sigma_H = 0 the load factor is the ratio of
-// sigma_M.
+// and taken as 0 (the tension branch); so is a component of sigma_H below 1e-12 of its
+// smaller strength (the noise of a held stress that is zero in theory, as in a
+// unidirectional or isotropic laminate cooled). With sigma_H = 0 the load factor is the
+// ratio of sigma_M.
 //
 // Scale-free: every criterion is evaluated on the stress state scaled by the power of two
 // 2^-e that brings its largest magnitude into [1, 2) (e as std::frexp gives it, less one),
