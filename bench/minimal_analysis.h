@@ -25,10 +25,10 @@
 // compressive branches (and Puck's modes A, B, C) following the signs along the path: 0 when
 // sigma_H alone reaches it, +infinity when no lambda does. Each face's path is cut once
 // where sigma_1, sigma_2 and Puck's s2 +- (R⊥⊥A/t21c) t12 change sign; on each piece every
-// criterion is a polynomial of degree 1 or 2 in lambda, solved in closed form. Without a held
-// state (dT = dC = 0, or a face where sigma_H is a rounding residue) each load factor is the
-// whole-state ratio of sigma_M. A component smaller in magnitude than 1e-12 of its state's
-// largest is taken as 0. Tsai-Wu with f12_star = -1/2, Puck with p⊥∥+ = 0.30 and p⊥∥- = 0.25
+// criterion is a polynomial of degree 1 or 2 in lambda, solved in closed form. A component
+// smaller in magnitude than 1e-12 of its state's largest is taken as 0; without a held state
+// (dT = dC = 0, or a face where sigma_H is then 0) each load factor is the whole-state ratio
+// of sigma_M. Tsai-Wu with f12_star = -1/2, Puck with p⊥∥+ = 0.30 and p⊥∥- = 0.25
 // (the core's defaults). Equal to the core's within rounding, not bit for bit. The first
 // ply per criterion is the lowest point within a relative 1e-9 of the smallest load factor.
 #ifndef BENCH_MINIMAL_ANALYSIS_H_
