@@ -5,8 +5,10 @@
 // clt::analyse, or only what the first-ply failure needs), each with and without the
 // criteria, on the same 8-ply laminate of one material under the same load.
 //
-// Before timing, each benchmark checks that the analyses agree (every strength ratio and its
-// mode, each criterion's first ply, relative 1e-12) and reports an error otherwise.
+// Both find the same seven load factors (along sigma_H + lambda sigma_M, the cure stress of
+// the case's temperature difference held): before timing, each benchmark checks that the
+// analyses agree (every load factor and its mode, Puck's fracture angle, each criterion's
+// first ply, relative 1e-12) and reports an error otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "bench/minimal_analysis.h"
-#include "bench/whole_state_ratios.h"
 #include "clt/analysis.h"
 
 namespace {
@@ -87,8 +88,7 @@ bool close(double a, double b) {
 std::string disagreement(minimal::Outputs outputs) {
   const clt::Laminate laminate = laminate_of(kPlies, true);
   if (laminate.materials.size() != 1) return "the laminate has more than one material";
-  const clt::Analysis a =
-      bench::whole_state(project_analysis(laminate, load_case_of(kLoad)), laminate);
+  const clt::Analysis a = project_analysis(laminate, load_case_of(kLoad));
   const clt::CaseResult& p = a.cases[0];
   minimal::Result m;
   if (!minimal::analyse(kPlies, kLoad, true, m, outputs))
@@ -99,26 +99,32 @@ std::string disagreement(minimal::Outputs outputs) {
     for (int f = 0; f < minimal::kFaces; ++f) {
       for (int c = 0; c < minimal::kCriteria; ++c) {
         const clt::StrengthRatio& expected = p.plies[k].faces[f].ratios[c];
-        const double actual = m.ratio[k][f][c];
+        const double actual = m.load_factor[k][f][c];
         if (expected.value ? !close(*expected.value, actual) : actual != kNone) {
           return "ply " + std::to_string(k + 1) + ", face " + std::to_string(f) + ", criterion " +
-                 std::to_string(c) + ": the ratios differ";
+                 std::to_string(c) + ": the load factors differ";
         }
         if (modes && m.mode[k][f][c] != static_cast<unsigned char>(expected.mode)) {
           return "ply " + std::to_string(k + 1) + ", face " + std::to_string(f) + ", criterion " +
                  std::to_string(c) + ": the modes differ";
         }
       }
+      const std::optional<double>& angle = p.plies[k].faces[f].puck_fracture_angle;
+      if (modes && !close(angle.value_or(0), m.puck_angle[k][f])) {
+        return "ply " + std::to_string(k + 1) + ", face " + std::to_string(f) +
+               ": Puck's fracture angles differ";
+      }
     }
   }
   for (int c = 0; c < minimal::kCriteria; ++c) {
     const clt::FirstPlyFailure& expected = p.first_ply_failure[c];
     const minimal::FirstPly& actual = m.first[c];
-    const bool same = expected.ratio
-                          ? close(*expected.ratio, actual.ratio) && expected.ply == actual.ply &&
-                                static_cast<int>(expected.face) == actual.face &&
-                                (!modes || static_cast<unsigned char>(expected.mode) == actual.mode)
-                          : actual.ratio == kNone && actual.ply == 0;
+    const bool same =
+        expected.ratio
+            ? close(*expected.ratio, actual.load_factor) && expected.ply == actual.ply &&
+                  static_cast<int>(expected.face) == actual.face &&
+                  (!modes || static_cast<unsigned char>(expected.mode) == actual.mode)
+            : actual.load_factor == kNone && actual.ply == 0;
     if (!same) return "criterion " + std::to_string(c) + ": the first ply to fail differs";
   }
   return "";
