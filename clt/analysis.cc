@@ -135,6 +135,42 @@ std::optional<double> face_puck_fracture_angle(const LoadParts& parts, const Ply
       ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), puck, c);
 }
 
+void faces_load_factors(const Laminate& laminate, const LaminateStiffness& stiffness,
+                        const LoadCase& load, const LoadParts& parts, const Vector6d& midplane,
+                        std::span<const CriterionConstants> constants,
+                        std::span<PlyResponse> plies) {
+  // A face whose state an earlier face had takes that face's results. Only without
+  // curvature do faces repeat one another often enough to look.
+  const auto flat = [](const Vector6d& m) { return m[3] == 0 && m[4] == 0 && m[5] == 0; };
+  const bool look = parts.hygrothermal
+                        ? flat(parts.held_midplane) && flat(parts.scaled_midplane)
+                        : flat(midplane);
+  thread_local FaceMemo<const FaceResponse*> memo;
+  if (look) memo.clear();
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    const std::size_t material = laminate.plies[k].material;
+    const CriterionConstants& cc = constants[material];
+    const PlyStiffness& ps = stiffness.plies[k];
+    for (FaceResponse& face : plies[k].faces) {
+      // As face_load_factors and face_puck_fracture_angle form them.
+      Vector3d held{}, scaled = face.stress_12;
+      if (parts.hygrothermal) {
+        held = ply_stress_12(ps, parts.held_midplane, face.z, load.delta_t, load.delta_c);
+        scaled = ply_stress_12(ps, parts.scaled_midplane, face.z, 0, 0);
+      }
+      const FaceState state = look ? FaceState(material, held, scaled) : FaceState();
+      if (const FaceResponse* const* same = look ? memo.find(state) : nullptr) {
+        face.ratios = (*same)->ratios;
+        face.puck_fracture_angle = (*same)->puck_fracture_angle;
+        continue;
+      }
+      load_factors(held, scaled, cc, face.ratios);
+      face.puck_fracture_angle = puck_angle_on_path(held, scaled, face.ratios[kPuckCriterion], cc);
+      if (look) memo.put(state, &face);
+    }
+  }
+}
+
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion) {
   std::optional<double> least;
   for (const PlyResponse& ply : plies) {
@@ -235,40 +271,11 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
     } catch (const AnalysisError& e) {
       refuse(e.what(), e.kind());
     }
-    // A face whose state an earlier face of this case had takes that face's results. Only
-    // without curvature do faces repeat one another often enough to look.
-    const auto flat = [](const Vector6d& midplane) {
-      return midplane[3] == 0 && midplane[4] == 0 && midplane[5] == 0;
-    };
-    const bool look = parts.hygrothermal
-                          ? flat(parts.held_midplane) && flat(parts.scaled_midplane)
-                          : flat(c.midplane);
-    thread_local FaceMemo<std::size_t> memo;  // state -> point
-    if (look) memo.clear();
+    faces_load_factors(laminate, out.stiffness, load, parts, c.midplane, constants, c.plies);
     for (std::size_t k = 0; k < c.plies.size(); ++k) {
-      const std::size_t material = laminate.plies[k].material;
-      const CriterionConstants& cc = constants[material];
-      const PlyStiffness& ps = out.stiffness.plies[k];
       for (int f = 0; f < kFaceCount; ++f) {
-        FaceResponse& face = c.plies[k].faces[f];
+        const FaceResponse& face = c.plies[k].faces[f];
         const std::size_t point = kFaceCount * k + f;
-        // As face_load_factors and face_puck_fracture_angle form them.
-        Vector3d held{}, scaled = face.stress_12;
-        if (parts.hygrothermal) {
-          held = ply_stress_12(ps, parts.held_midplane, face.z, load.delta_t, load.delta_c);
-          scaled = ply_stress_12(ps, parts.scaled_midplane, face.z, 0, 0);
-        }
-        const FaceState state = look ? FaceState(material, held, scaled) : FaceState();
-        if (const std::size_t* same = look ? memo.find(state) : nullptr) {
-          const FaceResponse& earlier = c.plies[*same / kFaceCount].faces[*same % kFaceCount];
-          face.ratios = earlier.ratios;
-          face.puck_fracture_angle = earlier.puck_fracture_angle;
-        } else {
-          load_factors(held, scaled, cc, face.ratios);
-          face.puck_fracture_angle =
-              puck_angle_on_path(held, scaled, face.ratios[kPuckCriterion], cc);
-          if (look) memo.put(state, point);
-        }
 #pragma GCC unroll 8
         for (std::size_t j = 0; j < kCriterionCount; ++j) {
           const std::optional<double>& r = face.ratios[j].value;

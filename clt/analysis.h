@@ -101,6 +101,15 @@ LoadParts load_parts(const LaminateStiffness& stiffness, const LoadCase& load,
 void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
                        const FaceResponse& face, const CriterionConstants& c, StrengthRatios& out);
 
+// Every face's load factors and Puck angle (face_load_factors and face_puck_fracture_angle of
+// each) for the case whose response, midplane `midplane`, `plies` holds: `constants` per
+// material of `laminate`, whose stiffness is `stiffness`. Without curvature, faces under
+// bit-for-bit the same states take the results of the first of them.
+void faces_load_factors(const Laminate& laminate, const LaminateStiffness& stiffness,
+                        const LoadCase& load, const LoadParts& parts, const Vector6d& midplane,
+                        std::span<const CriterionConstants> constants,
+                        std::span<PlyResponse> plies);
+
 // Puck's fracture-plane angle at `face` (as face_load_factors): the angle at the point of
 // the path where its Puck ratio, face.ratios[kPuckCriterion], is reached, when that ratio's
 // mode is C; none otherwise.

@@ -120,11 +120,11 @@ class Worker {
     constexpr std::size_t kC = clt::kCriterionCount;
     const std::size_t n = in_.plies;
     const clt::LoadParts parts = clt::load_parts(stiffness_, load, response_.hygrothermal);
+    clt::faces_load_factors(laminate_, stiffness_, load, parts, response_.midplane, constants_,
+                            response_.plies);
     for (std::size_t k = 0; k < n; ++k) {
-      const clt::CriterionConstants& cc = constants_[laminate_.plies[k].material];
       for (int f = 0; f < clt::kFaceCount; ++f) {
-        clt::FaceResponse& face = response_.plies[k].faces[f];
-        clt::face_load_factors(parts, stiffness_.plies[k], load, face, cc, face.ratios);
+        const clt::FaceResponse& face = response_.plies[k].faces[f];
         for (std::size_t j = 0; j < kC; ++j) {
           const std::optional<double>& v = face.ratios[j].value;
           // As clt::analyse refuses it.
