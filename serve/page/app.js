@@ -357,6 +357,65 @@ function finished(edit) {
   }));
 }
 
+// ---------------------------------------------------------------- drawing in place
+
+// Shows `html` in `element` by changing only what differs from what it shows now: a text, an
+// attribute, or (where the structure differs) a whole subtree. A redraw that rebuilt every
+// table from its markup made the browser style, lay out and paint all of their cells again at
+// each keystroke, most of which show the same thing as before. The markup is parsed in a
+// template (inert: nothing is styled or laid out there). Style attributes, which the page sets
+// through the style object (the content security policy refuses them in markup), are left.
+const freshCopy = document.createElement("template");
+
+function patch(element, html) {
+  freshCopy.innerHTML = html;
+  patchChildren(element, freshCopy.content);
+  freshCopy.innerHTML = "";
+}
+
+function patchChildren(live, fresh) {
+  let x = live.firstChild;
+  for (let y = fresh.firstChild; y; y = y.nextSibling) {
+    if (!x) {
+      live.append(document.importNode(y, true));
+      continue;
+    }
+    const next = x.nextSibling;
+    if (x.nodeType !== y.nodeType || x.nodeName !== y.nodeName) {
+      live.replaceChild(document.importNode(y, true), x);
+    } else if (x.nodeType === Node.TEXT_NODE) {
+      if (x.data !== y.data) x.data = y.data;
+    } else {
+      const wanted = y.attributes;
+      for (let i = 0; i < wanted.length; ++i) {
+        const { name, value } = wanted[i];
+        if (x.getAttribute(name) !== value) x.setAttribute(name, value);
+      }
+      const shown = x.attributes;
+      for (let i = shown.length - 1; i >= 0; --i) {
+        const { name } = shown[i];
+        if (name !== "style" && !y.hasAttribute(name)) x.removeAttribute(name);
+      }
+      patchChildren(x, y);
+    }
+    x = next;
+  }
+  while (x) {
+    const next = x.nextSibling;
+    x.remove();
+    x = next;
+  }
+}
+
+// A text, an attribute or a class set only where it changes (see patch).
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+function setData(element, key, value) {
+  if (element.dataset[key] !== value) element.dataset[key] = value;
+}
+
 // ---------------------------------------------------------------- pictures
 
 const charts = {};
@@ -369,8 +428,12 @@ function render() {
   // The report holds the case shown alone (send()); the choice lists every case of the form.
   const names = page.caseNames;
   const select = $("#case");
-  select.replaceChildren(...names.map((name, i) => new Option(`${i + 1}: ${name}`, String(i))));
-  select.selectedIndex = names.length ? page.caseShown : -1;
+  const options = names.map((name, i) => `${i + 1}: ${name}`);
+  if (options.join("\n") !== [...select.options].map((o) => o.text).join("\n")) {
+    select.replaceChildren(...options.map((text, i) => new Option(text, String(i))));
+  }
+  const chosen = names.length ? page.caseShown : -1;
+  if (select.selectedIndex !== chosen) select.selectedIndex = chosen;
   const c = r.load_cases[0];
   $("#no-cases").hidden = names.length > 0;
   renderThickness(c, lam);
@@ -392,15 +455,15 @@ function cell(value, attributes = "") {
 function renderConstants(r) {
   const k = r.engineering_constants;
   const row = (names) => `<tr>${names.map((n) => `<th>${n}</th>${cell(k[n], ` data-name="${n}"`)}`).join("")}</tr>`;
-  $("#constants").innerHTML =
+  patch($("#constants"),
     row(["Ex", "Ey", "Gxy"]) + row(["nu_xy", "nu_yx"]) + row(["Efx", "Efy"]) +
-    `<tr><th>h</th>${cell(r.thickness, ' data-name="thickness"')}</tr>`;
+    `<tr><th>h</th>${cell(r.thickness, ' data-name="thickness"')}</tr>`);
 }
 
 function renderMatrix(m) {
-  $("#abd").innerHTML = m.map((row, i) => `<tr class="${i === 2 ? "split" : ""}">` +
+  patch($("#abd"), m.map((row, i) => `<tr class="${i === 2 ? "split" : ""}">` +
     row.map((x, j) => cell(x, ` data-row="${i}" data-column="${j}"${j === 2 ? ' class="split"' : ""}`)).join("") +
-    "</tr>").join("");
+    "</tr>").join(""));
 }
 
 function renderThickness(c, lam) {
@@ -464,7 +527,7 @@ function renderStrength(c, lam) {
     summary += `<tr data-criterion="${key}"><th>${title}</th>${cell(f.strength_ratio, ' class="ratio"')}` +
                `<td>${f.ply ?? "–"}</td><td>${f.face ?? "–"}</td><td class="load">${failureLoad(c, f.strength_ratio)}</td></tr>`;
   }
-  $("#fpf").innerHTML = summary + "</tbody>";
+  patch($("#fpf"), summary + "</tbody>");
 }
 
 // The ratio table draws the rows in its box's view only (and a few beyond), between two
@@ -484,30 +547,58 @@ function drawRatioRows() {
   // Rows from the top: row r shows ply n - r.
   const top = Math.max(0, Math.floor(page.ratioScroll / RATIO_ROW_HEIGHT) - RATIO_MARGIN_ROWS);
   const end = Math.min(n, top + Math.ceil(RATIO_BOX_HEIGHT / RATIO_ROW_HEIGHT) + 2 * RATIO_MARGIN_ROWS);
-  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
-  // The spacers' heights are set through the style object: the page's content security
-  // policy refuses style attributes in markup.
-  const spacer = (rows) => rows ? `<tr class="spacer"><td colspan="${CRITERIA.length + 2}" data-rows="${rows}"></td></tr>` : "";
-  html += spacer(top);
-  for (let r = top; r < end; ++r) {
+  // The rows in view between two spacer rows, made once and then given other plies and
+  // values cell by cell (setText), so that an unchanged cell is neither laid out nor
+  // painted again.
+  if (!table.tBodies.length) {
+    const spacer = `<tr class="spacer"><td colspan="${CRITERIA.length + 2}"></td></tr>`;
+    table.innerHTML = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead>` +
+                      `<tbody>${spacer}${spacer}</tbody>`;
+  }
+  const body = table.tBodies[0];
+  const above = body.firstElementChild, below = body.lastElementChild;
+  for (let count = body.rows.length - 2; count !== end - top;) {
+    if (count < end - top) {
+      const row = document.createElement("tr");
+      row.innerHTML = "<th></th><td></td>" + CRITERIA.map(([key]) => `<td data-criterion="${key}"></td>`).join("");
+      body.insertBefore(row, below);
+      ++count;
+    } else {
+      below.previousElementSibling.remove();
+      --count;
+    }
+  }
+  setSpacer(above, top);
+  setSpacer(below, n - end);
+  let row = above.nextElementSibling;
+  for (let r = top; r < end; ++r, row = row.nextElementSibling) {
     const k = n - 1 - r;
     const p = plies[k];
-    html += `<tr data-ply="${k + 1}"><th>${k + 1}</th><td>${p.angle}°</td>`;
+    const cells = row.cells;
+    setData(row, "ply", String(k + 1));
+    setText(cells[0], String(k + 1));
+    setText(cells[1], `${p.angle}°`);
     CRITERIA.forEach(([key], j) => {
       const v = lowest[k][j];
       const first = fpf[key].ply === p.ply;
       const level = v === null ? "never" : v < 1 ? "fails" : v < 1.5 ? "near" : "safe";
-      html += `<td data-criterion="${key}" data-value="${v ?? ""}" class="${level}${first ? " first" : ""}">` +
-              `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}</td>`;
+      const td = cells[j + 2];
+      setText(td, `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}`);
+      setData(td, "value", String(v ?? ""));
+      const classes = first ? `${level} first` : level;
+      if (td.className !== classes) td.className = classes;
     });
-    html += "</tr>";
   }
-  table.innerHTML = html + spacer(n - end) + "</tbody>";
-  for (const td of table.querySelectorAll("tr.spacer td")) {
-    td.style.height = `${Number(td.dataset.rows) * RATIO_ROW_HEIGHT}px`;
-  }
-  table.dataset.plies = String(n);
-  table.dataset.shownFrom = String(top);
+  setData(table, "plies", String(n));
+  setData(table, "shownFrom", String(top));
+}
+
+// A spacer row standing for `rows` rows out of view; its height is set through the style
+// object, as the page's content security policy refuses style attributes in markup.
+function setSpacer(row, rows) {
+  if (row.hidden !== (rows === 0)) row.hidden = rows === 0;
+  const height = `${rows * RATIO_ROW_HEIGHT}px`;
+  if (row.cells[0].style.height !== height) row.cells[0].style.height = height;
 }
 
 // ---------------------------------------------------------------- last-ply failure
@@ -541,8 +632,8 @@ function renderProgressive(c) {
                    (e.load_factor === 0 ? " (under the hygrothermal load alone)" : "") +
                    (e.cascade ? " (cascade)" : "") + "</li>").join("") + "</ol></details>";
   }
-  $("#progressive").innerHTML = table + "</tbody>";
-  $("#sequences").innerHTML = sequences;
+  patch($("#progressive"), table + "</tbody>");
+  patch($("#sequences"), sequences);
 }
 
 // The envelope is asked for on its own request (not on every keystroke): the form's file
