@@ -291,8 +291,6 @@ async function send() {
   page.sentFor = edit;
   setStatus("analysing", "busy");
   try {
-    const post = (path, body) => fetch(path, { method: "POST", body,
-                                               headers: { "Content-Type": "application/toml" } });
     const asked = performance.now();
     // The laminate alone (its plies and polar moduli) is asked for only when the materials or
     // the layup changed: an edit of a load leaves it as it was.
@@ -302,9 +300,10 @@ async function send() {
     const count = form.loads.length;
     const chosen = Math.min(Math.max($("#case").selectedIndex, 0), Math.max(count - 1, 0));
     const [analysed, laminate] = await Promise.all([
-      post(count ? `api/analyse?case=${chosen + 1}` : "api/analyse", built.text),
-      sameLaminate ? { ok: true, json: async () => page.laminate } : post("api/laminate", built.laminateText)]);
-    const [report, stacking] = await Promise.all([analysed.json(), laminate.json()]);
+      ask(count ? `api/analyse?case=${chosen + 1}` : "api/analyse", built.text, true),
+      sameLaminate ? { ok: true, body: page.laminate } : ask("api/laminate", built.laminateText)]);
+    const report = analysed.body, stacking = laminate.body;
+    page.reportBytes = analysed.bytes;
     const answered = performance.now();
     if (page.edits === edit || !page.again) {
       clearErrors();
@@ -336,6 +335,25 @@ async function send() {
     page.again = false;
     send();
   }
+}
+
+// The requests go through a worker (report_worker.js), which reads each answer off this
+// thread; `analysis` asks for the analysis report as the page draws it. Resolves to
+// {ok, status, bytes, body}; rejects when no answer came.
+const requests = { worker: new Worker("report_worker.js"), waiting: new Map(), last: 0 };
+requests.worker.addEventListener("message", ({ data }) => {
+  const { resolve, reject } = requests.waiting.get(data.id);
+  requests.waiting.delete(data.id);
+  if (data.error !== undefined) reject(new Error(data.error)); else resolve(data);
+});
+
+function ask(path, body, analysis = false) {
+  const id = ++requests.last;
+  return new Promise((resolve, reject) => {
+    requests.waiting.set(id, { resolve, reject });
+    requests.worker.postMessage({ id, path, body,
+                                  criteria: analysis ? CRITERIA.map(([key]) => key) : null });
+  });
 }
 
 // The redraw of `edit` is laid out and painted in the frame after render(): a second
@@ -481,19 +499,11 @@ function renderThickness(c, lam) {
       rect.classList.toggle("fpf", fpf.has(Number(rect.dataset.ply)));
     }
   }
-  const zs = [], boundaries = [];
-  const series = { strain_xy: [[], [], []], stress_xy: [[], [], []],
-                   strain_12: [[], [], []], stress_12: [[], [], []] };
-  for (const p of c ? c.plies : []) {
-    if (!boundaries.length) boundaries.push(p.z_bottom);
-    boundaries.push(p.z_top);
-    for (const face of ["bottom", "middle", "top"]) {
-      const f = p.faces[face];
-      zs.push(f.z);
-      for (const key in series) for (let i = 0; i < 3; ++i) series[key][i].push(f[key][i]);
-    }
+  // The report's faces as the worker gathered them (report_worker.js).
+  const faces = c ? c.faces : { z: [] };
+  for (const key of ["strain_xy", "stress_xy", "strain_12", "stress_12"]) {
+    charts[key].update(faces.z, faces[key] ?? [[], [], []], c ? c.boundaries : []);
   }
-  for (const key in series) charts[key].update(zs, series[key], boundaries);
 }
 
 function renderStrength(c, lam) {
@@ -508,15 +518,8 @@ function renderStrength(c, lam) {
   }
   const fpf = c.first_ply_failure;
   const n = c.plies.length;
-  // The lowest ratio of each ply's faces, per criterion.
-  const lowest = c.plies.map((p) => CRITERIA.map(([key]) => {
-    let best = null;
-    for (const face of ["bottom", "middle", "top"]) {
-      const v = p.faces[face].strength_ratio[key];
-      if (v !== null && (best === null || v < best)) best = v;
-    }
-    return best;
-  }));
+  // The lowest ratio of each ply's faces, per criterion (gathered by report_worker.js).
+  const lowest = c.lowest;
   page.ratioView = { plies: c.plies, lowest, fpf };
   drawRatioRows();
   // First-ply failure: the ratio, where, and the load it stands for.
