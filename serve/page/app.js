@@ -300,7 +300,7 @@ async function send() {
     const count = form.loads.length;
     const chosen = Math.min(Math.max($("#case").selectedIndex, 0), Math.max(count - 1, 0));
     const [analysed, laminate] = await Promise.all([
-      ask(count ? `api/analyse?case=${chosen + 1}` : "api/analyse", built.text, true),
+      ask(count ? `api/analyse?case=${chosen + 1}&view=page` : "api/analyse?view=page", built.text, true),
       sameLaminate ? { ok: true, body: page.laminate } : ask("api/laminate", built.laminateText)]);
     const report = analysed.body, stacking = laminate.body;
     page.reportBytes = analysed.bytes;
@@ -338,7 +338,7 @@ async function send() {
 }
 
 // The requests go through a worker (report_worker.js), which reads each answer off this
-// thread; `analysis` asks for the analysis report as the page draws it. Resolves to
+// thread; `analysis` says that `path` asks for the analysis report's page view. Resolves to
 // {ok, status, bytes, body}; rejects when no answer came.
 const requests = { worker: new Worker("report_worker.js"), waiting: new Map(), last: 0 };
 requests.worker.addEventListener("message", ({ data }) => {

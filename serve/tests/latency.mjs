@@ -67,7 +67,7 @@ try {
   const sorted = [...latencies].sort((a, b) => a - b);
   const q = (p) => sorted[Math.min(sorted.length - 1, Math.ceil(p * sorted.length) - 1)];
   const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-  console.log(`laminate: ${plies} plies, ${cases} load cases; report ${bytes} characters of JSON`);
+  console.log(`laminate: ${plies} plies, ${cases} load cases; analysis answer ${bytes} characters of JSON`);
   console.log(`keystrokes: ${latencies.length}`);
   console.log(`keystroke to redrawn page (ms): p50 ${q(0.5).toFixed(1)}  p95 ${q(0.95).toFixed(1)}  max ${sorted.at(-1).toFixed(1)}`);
   console.log(`of which, mean (ms): both requests ${mean(timings.map((t) => t.request)).toFixed(1)}` +
