@@ -383,12 +383,16 @@ function finished(edit) {
 // each keystroke, most of which show the same thing as before. The markup is parsed in a
 // template (inert: nothing is styled or laid out there). Style attributes, which the page sets
 // through the style object (the content security policy refuses them in markup), are left.
+// The markup each element was last given, so that the same markup again costs nothing.
 const freshCopy = document.createElement("template");
+const patched = new WeakMap();
 
 function patch(element, html) {
+  if (patched.get(element) === html) return;
   freshCopy.innerHTML = html;
   patchChildren(element, freshCopy.content);
   freshCopy.innerHTML = "";
+  patched.set(element, html);
 }
 
 function patchChildren(live, fresh) {
@@ -425,13 +429,20 @@ function patchChildren(live, fresh) {
   }
 }
 
-// A text, an attribute or a class set only where it changes (see patch).
+// A text or an attribute set only where it changes (see patch).
 function setText(element, text) {
-  if (element.textContent !== text) element.textContent = text;
+  // A text node given new characters keeps its place in the layout, where a new node (as
+  // textContent makes) has to be built.
+  const node = element.firstChild;
+  if (node && node.nodeType === Node.TEXT_NODE && !node.nextSibling) {
+    if (node.data !== text) node.data = text;
+  } else if (element.textContent !== text) {
+    element.textContent = text;
+  }
 }
 
-function setData(element, key, value) {
-  if (element.dataset[key] !== value) element.dataset[key] = value;
+function setAttribute(element, name, value) {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -491,13 +502,16 @@ function renderThickness(c, lam) {
   }
   // The stacking is drawn again only for another laminate; the first plies to fail are marked.
   const svg = $("#stacking");
+  const marked = [...fpf].sort((a, b) => a - b).join(" ");
   if (svg.laminate !== lam) {
     drawStacking(svg, lam.plies, fpf);
     svg.laminate = lam;
-  } else {
+    svg.marked = marked;
+  } else if (svg.marked !== marked) {
     for (const rect of svg.querySelectorAll("rect.ply")) {
       rect.classList.toggle("fpf", fpf.has(Number(rect.dataset.ply)));
     }
+    svg.marked = marked;
   }
   // The report's faces as the worker gathered them (report_worker.js).
   const faces = c ? c.faces : { z: [] };
@@ -510,7 +524,7 @@ function renderStrength(c, lam) {
   const has = Boolean(c && c.first_ply_failure);
   $("#no-strengths").hidden = has || !c;
   if (!has) {
-    $("#fpf").innerHTML = "";
+    patch($("#fpf"), "");
     $("#ratios").innerHTML = "";
     $("#ratios").dataset.plies = "0";
     page.ratioView = null;
@@ -578,7 +592,7 @@ function drawRatioRows() {
     const k = n - 1 - r;
     const p = plies[k];
     const cells = row.cells;
-    setData(row, "ply", String(k + 1));
+    setAttribute(row, "data-ply", String(k + 1));
     setText(cells[0], String(k + 1));
     setText(cells[1], `${p.angle}°`);
     CRITERIA.forEach(([key], j) => {
@@ -587,13 +601,13 @@ function drawRatioRows() {
       const level = v === null ? "never" : v < 1 ? "fails" : v < 1.5 ? "near" : "safe";
       const td = cells[j + 2];
       setText(td, `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}`);
-      setData(td, "value", String(v ?? ""));
+      setAttribute(td, "data-value", String(v ?? ""));
       const classes = first ? `${level} first` : level;
       if (td.className !== classes) td.className = classes;
     });
   }
-  setData(table, "plies", String(n));
-  setData(table, "shownFrom", String(top));
+  setAttribute(table, "data-plies", String(n));
+  setAttribute(table, "data-shown-from", String(top));
 }
 
 // A spacer row standing for `rows` rows out of view; its height is set through the style
@@ -612,8 +626,8 @@ function renderProgressive(c) {
   const progressive = c?.progressive_failure;
   $("#no-progressive").hidden = Boolean(progressive) || !c;
   if (!progressive) {
-    $("#progressive").innerHTML = "";
-    $("#sequences").innerHTML = "";
+    patch($("#progressive"), "");
+    patch($("#sequences"), "");
     return;
   }
   let table = "<thead><tr><th>criterion</th><th>first failure</th><th>plies</th>" +
