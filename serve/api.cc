@@ -60,8 +60,8 @@ void append_column(std::string& out, std::size_t count, Value value) {
 
 // The report of analyse_request's `page_view` (api.h).
 std::string page_view_report(const clt::LaminateFile& input, const clt::Analysis& analysis,
-                      const std::vector<clt::ProgressiveFailures>& progressive,
-                      const std::vector<clt::Envelope>& envelopes) {
+                             const std::vector<clt::ProgressiveFailures>& progressive,
+                             const std::vector<clt::Envelope>& envelopes) {
   // The report's writer over the laminate without its plies writes every case's "plies"
   // empty and everything else as it is.
   clt::Laminate bare = input.laminate;
@@ -90,8 +90,9 @@ std::string page_view_report(const clt::LaminateFile& input, const clt::Analysis
         {"stress_xy", &clt::FaceResponse::stress_xy},
         {"strain_12", &clt::FaceResponse::strain_12},
         {"stress_12", &clt::FaceResponse::stress_12}};
-    for (const auto& [key, member] : series) {
-      out += ",\n   \"" + std::string(key) + "\": [";
+    for (const auto& named : series) {
+      const auto member = named.second;  // not a structured binding: the lambda captures it
+      out += ",\n   \"" + std::string(named.first) + "\": [";
       for (std::size_t j = 0; j < 3; ++j) {
         if (j) out += ", ";
         append_column(out, n * clt::kFaceCount,

@@ -76,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the report unchanged.
 TEST(PageView, HoldsTheReportsOwnNumbers) {
   const std::vector<std::pair<const char*, std::size_t>> requests = {
-      {"examples/laminate_strength", 0}, {"examples/laminate_strength", 2},
-      {"examples/laminate_load_cases", 0}, {"examples/laminate_mixed", 0}};
+      {"examples/laminate_strength", 0},
+      {"examples/laminate_strength", 2},
+      {"examples/laminate_load_cases", 0},
+      {"examples/laminate_mixed", 0}};
   for (const auto& [file, only_case] : requests) {
     SCOPED_TRACE(std::string(file) + " case " + std::to_string(only_case));
     const std::string toml = read(std::string(SOURCE_DIR) + "/" + file + ".toml");
