@@ -242,7 +242,7 @@ function readForm() {
 
 function clearErrors() {
   $$(".invalid").forEach((el) => { el.classList.remove("invalid"); el.removeAttribute("aria-invalid"); });
-  $$(".field-error").forEach((el) => { el.textContent = ""; });
+  $$(".field-error").forEach((el) => { if (el.firstChild) el.textContent = ""; });
 }
 
 // A message beside the field `where` (an element of the form), or at the top of the page.
@@ -259,8 +259,8 @@ function showError(where, message) {
 
 function setStatus(text, kind) {
   const status = $("#status");
-  status.textContent = text;
-  status.className = `status ${kind}`;
+  setText(status, text);
+  if (status.className !== `status ${kind}`) status.className = `status ${kind}`;
 }
 
 // ---------------------------------------------------------------- requests
@@ -289,7 +289,10 @@ async function send() {
   }
   page.inFlight = true;
   page.sentFor = edit;
-  setStatus("analysing", "busy");
+  // "analysing" is shown only while an answer takes a while: at every keystroke it changed
+  // the header twice, in the keystroke's own frame (which the answer then waits behind) and
+  // in the redraw's.
+  const busy = setTimeout(() => setStatus("analysing", "busy"), 200);
   try {
     const asked = performance.now();
     // The laminate alone (its plies and polar moduli) is asked for only when the materials or
@@ -329,6 +332,7 @@ async function send() {
     setStatus(`no answer from the server (${e.message})`, "error");
     finished(edit);
   } finally {
+    clearTimeout(busy);
     page.inFlight = false;
   }
   if (page.again) {
