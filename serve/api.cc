@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clt/analysis_error.h"
@@ -44,6 +45,88 @@ std::string array(const std::vector<double>& values) {
   return out + "]";
 }
 
+void append_number(std::string& out, double x) { out += laminate::shortest_text(x).view(); }
+
+// [a, b, ...] of `count` numbers, the i-th value(i).
+template <typename Value>
+void append_column(std::string& out, std::size_t count, Value value) {
+  out += '[';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += ", ";
+    append_number(out, value(i));
+  }
+  out += ']';
+}
+
+// The report of analyse_request's `page_view` (api.h).
+std::string page_view_report(const clt::LaminateFile& input, const clt::Analysis& analysis,
+                             const std::vector<clt::ProgressiveFailures>& progressive,
+                             const std::vector<clt::Envelope>& envelopes) {
+  // The report's writer over the laminate without its plies writes every case's "plies"
+  // empty and everything else as it is.
+  clt::Laminate bare = input.laminate;
+  bare.plies.clear();
+  std::string out = "{\"report\": ";
+  out += laminate::json_report(bare, input.load_cases, analysis, progressive, envelopes);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  out += ",\n \"plies\": [";
+  const std::size_t n = input.laminate.plies.size();
+  const std::vector<clt::PlyStiffness>& layers = analysis.stiffness.plies;
+  for (std::size_t c = 0; c < analysis.cases.size(); ++c) {
+    const std::vector<clt::PlyResponse>& plies = analysis.cases[c].plies;
+    const auto face = [&](std::size_t i) -> const clt::FaceResponse& {
+      return plies[i / clt::kFaceCount].faces[i % clt::kFaceCount];
+    };
+    out += c ? ",\n  {\"angle\": " : "\n  {\"angle\": ";
+    append_column(out, n, [&](std::size_t k) { return input.laminate.plies[k].angle; });
+    out += ",\n   \"z_bottom\": ";
+    append_column(out, n, [&](std::size_t k) { return layers[k].z_bottom; });
+    out += ",\n   \"z_top\": ";
+    append_column(out, n, [&](std::size_t k) { return layers[k].z_top; });
+    out += ",\n   \"z\": ";
+    append_column(out, n * clt::kFaceCount, [&](std::size_t i) { return face(i).z; });
+    const std::pair<const char*, clt::Vector3d clt::FaceResponse::*> series[] = {
+        {"strain_xy", &clt::FaceResponse::strain_xy},
+        {"stress_xy", &clt::FaceResponse::stress_xy},
+        {"strain_12", &clt::FaceResponse::strain_12},
+        {"stress_12", &clt::FaceResponse::stress_12}};
+    for (const auto& named : series) {
+      const auto member = named.second;  // not a structured binding: the lambda captures it
+      out += ",\n   \"" + std::string(named.first) + "\": [";
+      for (std::size_t j = 0; j < 3; ++j) {
+        if (j) out += ", ";
+        append_column(out, n * clt::kFaceCount,
+                      [&](std::size_t i) { return (face(i).*member)[j]; });
+      }
+      out += ']';
+    }
+    if (analysis.with_strengths) {
+      out += ",\n   \"lowest_ratio\": {";
+      for (std::size_t r = 0; r < clt::kCriterionCount; ++r) {
+        out += r ? ",\n     " : "";
+        out += laminate::json_string(clt::kCriteria[r].key) + ": [";
+        for (std::size_t k = 0; k < n; ++k) {
+          std::optional<double> lowest;
+          for (const clt::FaceResponse& f : plies[k].faces) {
+            const std::optional<double>& v = f.ratios[r].value;
+            if (v && (!lowest || *v < *lowest)) lowest = v;
+          }
+          if (k) out += ", ";
+          if (lowest) {
+            append_number(out, *lowest);
+          } else {
+            out += "null";
+          }
+        }
+        out += ']';
+      }
+      out += '}';
+    }
+    out += '}';
+  }
+  return out + "]}\n";
+}
+
 }  // namespace
 
 std::string error_body(std::string_view message, unsigned line, unsigned column) {
@@ -53,7 +136,8 @@ std::string error_body(std::string_view message, unsigned line, unsigned column)
          ", \"column\": " + c + "}\n";
 }
 
-Reply analyse_request(std::string_view toml, ReportFormat format, std::size_t only_case) {
+Reply analyse_request(std::string_view toml, ReportFormat format, std::size_t only_case,
+                      bool page_view) {
   try {
     clt::LaminateFile input = clt::read_laminate_file(toml, kRequestName);
     clt::Analysis analysis = clt::analyse_file(input);
@@ -89,6 +173,10 @@ Reply analyse_request(std::string_view toml, ReportFormat format, std::size_t on
     if (format != ReportFormat::kCsv) progressive = clt::progressive_failures_of_file(input);
     switch (format) {
       case ReportFormat::kJson:
+        if (page_view) {
+          return {200, std::string(kJsonType),
+                  page_view_report(input, analysis, progressive, envelopes)};
+        }
         return {200, std::string(kJsonType),
                 laminate::json_report(input.laminate, input.load_cases, analysis, progressive,
                                       envelopes)};

@@ -29,7 +29,20 @@ inline constexpr std::string_view kRequestName = "<request>";
 // `only_case` N > 0 reports the file's Nth load case alone (every case is still read, checked
 // and analysed, so that a fault anywhere is refused as for the whole report): the report of a
 // file with that case only. A file with fewer cases gives status 400 and an error body.
-Reply analyse_request(std::string_view toml, ReportFormat format, std::size_t only_case = 0);
+// `page_view` (JSON only) gives the same report in the smaller form the page draws from, with
+// each face's numbers in columns and each ply's strength ratios reduced to the lowest of its
+// faces:
+//   {"report": the report with every load case's "plies" empty,
+//    "plies": [per load case of the report: {"angle": [per ply, bottom ply first],
+//      "z_bottom": [...], "z_top": [...], "z": [three per ply: bottom, middle, top face],
+//      "strain_xy": [[x...], [y...], [xy...]] beside "z", "stress_xy", "strain_12",
+//      "stress_12"[, "lowest_ratio": {criterion: [per ply: the lowest of its faces' ratios,
+//      or null where none is reached]}, with strengths only]}]}
+// Every number is written as the report writes it, so it reads back as the same double. For
+// a laminate whose progressive failure the report leaves out for its size, the load cases'
+// "progressive_failure" is absent instead of null.
+Reply analyse_request(std::string_view toml, ReportFormat format, std::size_t only_case = 0,
+                      bool page_view = false);
 
 // POST /api/laminate: what the page draws of the laminate alone, without its loads: the
 // plies to scale and the membrane constants along directions theta = 0, step, 2 step, ... 180

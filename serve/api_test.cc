@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace serve {
 namespace {
@@ -68,6 +70,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ReportCase{"LoadCases", "examples/laminate_load_cases"},
                     ReportCase{"TwoMaterials", "examples/laminate_two_materials"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The page's view: the report with the plies' faces in columns and each ply's lowest strength
+// ratio, every number the whole report's own (the same double read back), and the rest of
+// the report unchanged.
+TEST(PageView, HoldsTheReportsOwnNumbers) {
+  const std::vector<std::pair<const char*, std::size_t>> requests = {
+      {"examples/laminate_strength", 0},
+      {"examples/laminate_strength", 2},
+      {"examples/laminate_load_cases", 0},
+      {"examples/laminate_mixed", 0}};
+  for (const auto& [file, only_case] : requests) {
+    SCOPED_TRACE(std::string(file) + " case " + std::to_string(only_case));
+    const std::string toml = read(std::string(SOURCE_DIR) + "/" + file + ".toml");
+    Json whole = parse(analyse_request(toml, ReportFormat::kJson, only_case).body);
+    const Reply r = analyse_request(toml, ReportFormat::kJson, only_case, /*page_view=*/true);
+    ASSERT_EQ(r.status, 200) << r.body;
+    const Json view = parse(r.body);
+    ASSERT_EQ(view["plies"].size(), whole["load_cases"].size());
+    for (std::size_t c = 0; c < view["plies"].size(); ++c) {
+      Json& plies = whole["load_cases"][c]["plies"];
+      const Json& v = view["plies"][c];
+      ASSERT_EQ(v["angle"].size(), plies.size());
+      for (std::size_t k = 0; k < plies.size(); ++k) {
+        const Json& p = plies[k];
+        EXPECT_EQ(v["angle"][k], p["angle"]) << k;
+        EXPECT_EQ(v["z_bottom"][k], p["z_bottom"]) << k;
+        EXPECT_EQ(v["z_top"][k], p["z_top"]) << k;
+        const char* faces[] = {"bottom", "middle", "top"};
+        for (std::size_t f = 0; f < 3; ++f) {
+          const Json& face = p["faces"][faces[f]];
+          const std::size_t i = 3 * k + f;
+          EXPECT_EQ(v["z"][i], face["z"]) << k << faces[f];
+          for (const char* key : {"strain_xy", "stress_xy", "strain_12", "stress_12"}) {
+            for (std::size_t j = 0; j < 3; ++j) {
+              EXPECT_EQ(v[key][j][i], face[key][j]) << key << " " << k << faces[f];
+            }
+          }
+        }
+        if (!p["faces"]["bottom"].contains("strength_ratio")) {
+          EXPECT_FALSE(v.contains("lowest_ratio"));
+          continue;
+        }
+        ASSERT_EQ(v["lowest_ratio"].size(), p["faces"]["bottom"]["strength_ratio"].size());
+        for (const auto& [key, lowest] : v["lowest_ratio"].items()) {
+          Json expected = nullptr;
+          for (const char* face : faces) {
+            const Json& ratio = p["faces"][face]["strength_ratio"][key];
+            if (!ratio.is_null() && (expected.is_null() || ratio < expected)) expected = ratio;
+          }
+          EXPECT_EQ(lowest[k], expected) << key << " " << k;
+        }
+      }
+      plies = Json::array();
+    }
+    EXPECT_EQ(view["report"], whole);
+  }
+}
 
 // One case asked for: the whole report with that case alone in its load_cases.
 TEST(OneCase, IsTheWholeReportWithThatCaseAlone) {

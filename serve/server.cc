@@ -173,7 +173,20 @@ int run_server(const ServeOptions& options, std::FILE* out, std::FILE* err) {
         return;
       }
     }
-    reply(res, analyse_request(body, format, only_case));
+    // view=page: the report in the smaller form the page draws from (JSON only).
+    bool page_view = false;
+    if (req.has_param("view")) {
+      const std::string name = req.get_param_value("view");
+      if (name != "page" || format != ReportFormat::kJson) {
+        reply(res, {400, "application/json",
+                    error_body(name != "page" ? "unknown view \"" + name + "\" (page)"
+                                              : std::string("view=page is of the JSON report only"),
+                               0, 0)});
+        return;
+      }
+      page_view = true;
+    }
+    reply(res, analyse_request(body, format, only_case, page_view));
   });
   server.Post("/api/laminate", [](const httplib::Request&, httplib::Response& res,
                                   const httplib::ContentReader& reader) {

@@ -249,6 +249,15 @@ TEST_F(Serve, AnalyseAnswersTheCommandLinesReport) {
     EXPECT_EQ(r.status, 400) << number;
     EXPECT_NE(r.body.find("\"error\""), std::string::npos) << number;
   }
+  // The page's view of the report (its numbers: serve.PageView), of JSON only.
+  r = exchange(server_.port(), post("/api/analyse?case=1&view=page", kaw_));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.rfind("{\"report\": {", 0), 0u) << r.body;
+  for (const char* query : {"view=pages", "view=page&format=csv", "view=page&format=text"}) {
+    r = exchange(server_.port(), post(std::string("/api/analyse?") + query, kaw_));
+    EXPECT_EQ(r.status, 400) << query;
+    EXPECT_NE(r.body.find("\"error\""), std::string::npos) << query;
+  }
 }
 
 // Every browser accepts brotli and gzip; compressing a large report costs far more than

@@ -242,7 +242,7 @@ function readForm() {
 
 function clearErrors() {
   $$(".invalid").forEach((el) => { el.classList.remove("invalid"); el.removeAttribute("aria-invalid"); });
-  $$(".field-error").forEach((el) => { el.textContent = ""; });
+  $$(".field-error").forEach((el) => { if (el.firstChild) el.textContent = ""; });
 }
 
 // A message beside the field `where` (an element of the form), or at the top of the page.
@@ -259,8 +259,8 @@ function showError(where, message) {
 
 function setStatus(text, kind) {
   const status = $("#status");
-  status.textContent = text;
-  status.className = `status ${kind}`;
+  setText(status, text);
+  if (status.className !== `status ${kind}`) status.className = `status ${kind}`;
 }
 
 // ---------------------------------------------------------------- requests
@@ -289,10 +289,11 @@ async function send() {
   }
   page.inFlight = true;
   page.sentFor = edit;
-  setStatus("analysing", "busy");
+  // "analysing" is shown only while an answer takes a while: at every keystroke it changed
+  // the header twice, in the keystroke's own frame (which the answer then waits behind) and
+  // in the redraw's.
+  const busy = setTimeout(() => setStatus("analysing", "busy"), 200);
   try {
-    const post = (path, body) => fetch(path, { method: "POST", body,
-                                               headers: { "Content-Type": "application/toml" } });
     const asked = performance.now();
     // The laminate alone (its plies and polar moduli) is asked for only when the materials or
     // the layup changed: an edit of a load leaves it as it was.
@@ -302,9 +303,10 @@ async function send() {
     const count = form.loads.length;
     const chosen = Math.min(Math.max($("#case").selectedIndex, 0), Math.max(count - 1, 0));
     const [analysed, laminate] = await Promise.all([
-      post(count ? `api/analyse?case=${chosen + 1}` : "api/analyse", built.text),
-      sameLaminate ? { ok: true, json: async () => page.laminate } : post("api/laminate", built.laminateText)]);
-    const [report, stacking] = await Promise.all([analysed.json(), laminate.json()]);
+      ask(count ? `api/analyse?case=${chosen + 1}&view=page` : "api/analyse?view=page", built.text, true),
+      sameLaminate ? { ok: true, body: page.laminate } : ask("api/laminate", built.laminateText)]);
+    const report = analysed.body, stacking = laminate.body;
+    page.reportBytes = analysed.bytes;
     const answered = performance.now();
     if (page.edits === edit || !page.again) {
       clearErrors();
@@ -330,12 +332,32 @@ async function send() {
     setStatus(`no answer from the server (${e.message})`, "error");
     finished(edit);
   } finally {
+    clearTimeout(busy);
     page.inFlight = false;
   }
   if (page.again) {
     page.again = false;
     send();
   }
+}
+
+// The requests go through a worker (report_worker.js), which reads each answer off this
+// thread; `analysis` says that `path` asks for the analysis report's page view. Resolves to
+// {ok, status, bytes, body}; rejects when no answer came.
+const requests = { worker: new Worker("report_worker.js"), waiting: new Map(), last: 0 };
+requests.worker.addEventListener("message", ({ data }) => {
+  const { resolve, reject } = requests.waiting.get(data.id);
+  requests.waiting.delete(data.id);
+  if (data.error !== undefined) reject(new Error(data.error)); else resolve(data);
+});
+
+function ask(path, body, analysis = false) {
+  const id = ++requests.last;
+  return new Promise((resolve, reject) => {
+    requests.waiting.set(id, { resolve, reject });
+    requests.worker.postMessage({ id, path, body,
+                                  criteria: analysis ? CRITERIA.map(([key]) => key) : null });
+  });
 }
 
 // The redraw of `edit` is laid out and painted in the frame after render(): a second
@@ -357,6 +379,76 @@ function finished(edit) {
   }));
 }
 
+// ---------------------------------------------------------------- drawing in place
+
+// Shows `html` in `element` by changing only what differs from what it shows now: a text, an
+// attribute, or (where the structure differs) a whole subtree. A redraw that rebuilt every
+// table from its markup made the browser style, lay out and paint all of their cells again at
+// each keystroke, most of which show the same thing as before. The markup is parsed in a
+// template (inert: nothing is styled or laid out there). Style attributes, which the page sets
+// through the style object (the content security policy refuses them in markup), are left.
+// The markup each element was last given, so that the same markup again costs nothing.
+const freshCopy = document.createElement("template");
+const patched = new WeakMap();
+
+function patch(element, html) {
+  if (patched.get(element) === html) return;
+  freshCopy.innerHTML = html;
+  patchChildren(element, freshCopy.content);
+  freshCopy.innerHTML = "";
+  patched.set(element, html);
+}
+
+function patchChildren(live, fresh) {
+  let x = live.firstChild;
+  for (let y = fresh.firstChild; y; y = y.nextSibling) {
+    if (!x) {
+      live.append(document.importNode(y, true));
+      continue;
+    }
+    const next = x.nextSibling;
+    if (x.nodeType !== y.nodeType || x.nodeName !== y.nodeName) {
+      live.replaceChild(document.importNode(y, true), x);
+    } else if (x.nodeType === Node.TEXT_NODE) {
+      if (x.data !== y.data) x.data = y.data;
+    } else {
+      const wanted = y.attributes;
+      for (let i = 0; i < wanted.length; ++i) {
+        const { name, value } = wanted[i];
+        if (x.getAttribute(name) !== value) x.setAttribute(name, value);
+      }
+      const shown = x.attributes;
+      for (let i = shown.length - 1; i >= 0; --i) {
+        const { name } = shown[i];
+        if (name !== "style" && !y.hasAttribute(name)) x.removeAttribute(name);
+      }
+      patchChildren(x, y);
+    }
+    x = next;
+  }
+  while (x) {
+    const next = x.nextSibling;
+    x.remove();
+    x = next;
+  }
+}
+
+// A text or an attribute set only where it changes (see patch).
+function setText(element, text) {
+  // A text node given new characters keeps its place in the layout, where a new node (as
+  // textContent makes) has to be built.
+  const node = element.firstChild;
+  if (node && node.nodeType === Node.TEXT_NODE && !node.nextSibling) {
+    if (node.data !== text) node.data = text;
+  } else if (element.textContent !== text) {
+    element.textContent = text;
+  }
+}
+
+function setAttribute(element, name, value) {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
+
 // ---------------------------------------------------------------- pictures
 
 const charts = {};
@@ -369,8 +461,12 @@ function render() {
   // The report holds the case shown alone (send()); the choice lists every case of the form.
   const names = page.caseNames;
   const select = $("#case");
-  select.replaceChildren(...names.map((name, i) => new Option(`${i + 1}: ${name}`, String(i))));
-  select.selectedIndex = names.length ? page.caseShown : -1;
+  const options = names.map((name, i) => `${i + 1}: ${name}`);
+  if (options.join("\n") !== [...select.options].map((o) => o.text).join("\n")) {
+    select.replaceChildren(...options.map((text, i) => new Option(text, String(i))));
+  }
+  const chosen = names.length ? page.caseShown : -1;
+  if (select.selectedIndex !== chosen) select.selectedIndex = chosen;
   const c = r.load_cases[0];
   $("#no-cases").hidden = names.length > 0;
   renderThickness(c, lam);
@@ -392,15 +488,15 @@ function cell(value, attributes = "") {
 function renderConstants(r) {
   const k = r.engineering_constants;
   const row = (names) => `<tr>${names.map((n) => `<th>${n}</th>${cell(k[n], ` data-name="${n}"`)}`).join("")}</tr>`;
-  $("#constants").innerHTML =
+  patch($("#constants"),
     row(["Ex", "Ey", "Gxy"]) + row(["nu_xy", "nu_yx"]) + row(["Efx", "Efy"]) +
-    `<tr><th>h</th>${cell(r.thickness, ' data-name="thickness"')}</tr>`;
+    `<tr><th>h</th>${cell(r.thickness, ' data-name="thickness"')}</tr>`);
 }
 
 function renderMatrix(m) {
-  $("#abd").innerHTML = m.map((row, i) => `<tr class="${i === 2 ? "split" : ""}">` +
+  patch($("#abd"), m.map((row, i) => `<tr class="${i === 2 ? "split" : ""}">` +
     row.map((x, j) => cell(x, ` data-row="${i}" data-column="${j}"${j === 2 ? ' class="split"' : ""}`)).join("") +
-    "</tr>").join("");
+    "</tr>").join(""));
 }
 
 function renderThickness(c, lam) {
@@ -410,34 +506,29 @@ function renderThickness(c, lam) {
   }
   // The stacking is drawn again only for another laminate; the first plies to fail are marked.
   const svg = $("#stacking");
+  const marked = [...fpf].sort((a, b) => a - b).join(" ");
   if (svg.laminate !== lam) {
     drawStacking(svg, lam.plies, fpf);
     svg.laminate = lam;
-  } else {
+    svg.marked = marked;
+  } else if (svg.marked !== marked) {
     for (const rect of svg.querySelectorAll("rect.ply")) {
       rect.classList.toggle("fpf", fpf.has(Number(rect.dataset.ply)));
     }
+    svg.marked = marked;
   }
-  const zs = [], boundaries = [];
-  const series = { strain_xy: [[], [], []], stress_xy: [[], [], []],
-                   strain_12: [[], [], []], stress_12: [[], [], []] };
-  for (const p of c ? c.plies : []) {
-    if (!boundaries.length) boundaries.push(p.z_bottom);
-    boundaries.push(p.z_top);
-    for (const face of ["bottom", "middle", "top"]) {
-      const f = p.faces[face];
-      zs.push(f.z);
-      for (const key in series) for (let i = 0; i < 3; ++i) series[key][i].push(f[key][i]);
-    }
+  // The report's faces as the worker gathered them (report_worker.js).
+  const faces = c ? c.faces : { z: [] };
+  for (const key of ["strain_xy", "stress_xy", "strain_12", "stress_12"]) {
+    charts[key].update(faces.z, faces[key] ?? [[], [], []], c ? c.boundaries : []);
   }
-  for (const key in series) charts[key].update(zs, series[key], boundaries);
 }
 
 function renderStrength(c, lam) {
   const has = Boolean(c && c.first_ply_failure);
   $("#no-strengths").hidden = has || !c;
   if (!has) {
-    $("#fpf").innerHTML = "";
+    patch($("#fpf"), "");
     $("#ratios").innerHTML = "";
     $("#ratios").dataset.plies = "0";
     page.ratioView = null;
@@ -445,15 +536,8 @@ function renderStrength(c, lam) {
   }
   const fpf = c.first_ply_failure;
   const n = c.plies.length;
-  // The lowest ratio of each ply's faces, per criterion.
-  const lowest = c.plies.map((p) => CRITERIA.map(([key]) => {
-    let best = null;
-    for (const face of ["bottom", "middle", "top"]) {
-      const v = p.faces[face].strength_ratio[key];
-      if (v !== null && (best === null || v < best)) best = v;
-    }
-    return best;
-  }));
+  // The lowest ratio of each ply's faces, per criterion (gathered by report_worker.js).
+  const lowest = c.lowest;
   page.ratioView = { plies: c.plies, lowest, fpf };
   drawRatioRows();
   // First-ply failure: the ratio, where, and the load it stands for.
@@ -464,7 +548,7 @@ function renderStrength(c, lam) {
     summary += `<tr data-criterion="${key}"><th>${title}</th>${cell(f.strength_ratio, ' class="ratio"')}` +
                `<td>${f.ply ?? "–"}</td><td>${f.face ?? "–"}</td><td class="load">${failureLoad(c, f.strength_ratio)}</td></tr>`;
   }
-  $("#fpf").innerHTML = summary + "</tbody>";
+  patch($("#fpf"), summary + "</tbody>");
 }
 
 // The ratio table draws the rows in its box's view only (and a few beyond), between two
@@ -484,30 +568,58 @@ function drawRatioRows() {
   // Rows from the top: row r shows ply n - r.
   const top = Math.max(0, Math.floor(page.ratioScroll / RATIO_ROW_HEIGHT) - RATIO_MARGIN_ROWS);
   const end = Math.min(n, top + Math.ceil(RATIO_BOX_HEIGHT / RATIO_ROW_HEIGHT) + 2 * RATIO_MARGIN_ROWS);
-  let html = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead><tbody>`;
-  // The spacers' heights are set through the style object: the page's content security
-  // policy refuses style attributes in markup.
-  const spacer = (rows) => rows ? `<tr class="spacer"><td colspan="${CRITERIA.length + 2}" data-rows="${rows}"></td></tr>` : "";
-  html += spacer(top);
-  for (let r = top; r < end; ++r) {
+  // The rows in view between two spacer rows, made once and then given other plies and
+  // values cell by cell (setText), so that an unchanged cell is neither laid out nor
+  // painted again.
+  if (!table.tBodies.length) {
+    const spacer = `<tr class="spacer"><td colspan="${CRITERIA.length + 2}"></td></tr>`;
+    table.innerHTML = `<thead><tr><th>ply</th><th>angle</th>${CRITERIA.map(([, t, short]) => `<th title="${t}">${short}</th>`).join("")}</tr></thead>` +
+                      `<tbody>${spacer}${spacer}</tbody>`;
+  }
+  const body = table.tBodies[0];
+  const above = body.firstElementChild, below = body.lastElementChild;
+  for (let count = body.rows.length - 2; count !== end - top;) {
+    if (count < end - top) {
+      const row = document.createElement("tr");
+      row.innerHTML = "<th></th><td></td>" + CRITERIA.map(([key]) => `<td data-criterion="${key}"></td>`).join("");
+      body.insertBefore(row, below);
+      ++count;
+    } else {
+      below.previousElementSibling.remove();
+      --count;
+    }
+  }
+  setSpacer(above, top);
+  setSpacer(below, n - end);
+  let row = above.nextElementSibling;
+  for (let r = top; r < end; ++r, row = row.nextElementSibling) {
     const k = n - 1 - r;
     const p = plies[k];
-    html += `<tr data-ply="${k + 1}"><th>${k + 1}</th><td>${p.angle}°</td>`;
+    const cells = row.cells;
+    setAttribute(row, "data-ply", String(k + 1));
+    setText(cells[0], String(k + 1));
+    setText(cells[1], `${p.angle}°`);
     CRITERIA.forEach(([key], j) => {
       const v = lowest[k][j];
       const first = fpf[key].ply === p.ply;
       const level = v === null ? "never" : v < 1 ? "fails" : v < 1.5 ? "near" : "safe";
-      html += `<td data-criterion="${key}" data-value="${v ?? ""}" class="${level}${first ? " first" : ""}">` +
-              `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}</td>`;
+      const td = cells[j + 2];
+      setText(td, `${v === null ? "–" : formatNumber(v)}${first ? "*" : ""}`);
+      setAttribute(td, "data-value", String(v ?? ""));
+      const classes = first ? `${level} first` : level;
+      if (td.className !== classes) td.className = classes;
     });
-    html += "</tr>";
   }
-  table.innerHTML = html + spacer(n - end) + "</tbody>";
-  for (const td of table.querySelectorAll("tr.spacer td")) {
-    td.style.height = `${Number(td.dataset.rows) * RATIO_ROW_HEIGHT}px`;
-  }
-  table.dataset.plies = String(n);
-  table.dataset.shownFrom = String(top);
+  setAttribute(table, "data-plies", String(n));
+  setAttribute(table, "data-shown-from", String(top));
+}
+
+// A spacer row standing for `rows` rows out of view; its height is set through the style
+// object, as the page's content security policy refuses style attributes in markup.
+function setSpacer(row, rows) {
+  if (row.hidden !== (rows === 0)) row.hidden = rows === 0;
+  const height = `${rows * RATIO_ROW_HEIGHT}px`;
+  if (row.cells[0].style.height !== height) row.cells[0].style.height = height;
 }
 
 // ---------------------------------------------------------------- last-ply failure
@@ -518,8 +630,8 @@ function renderProgressive(c) {
   const progressive = c?.progressive_failure;
   $("#no-progressive").hidden = Boolean(progressive) || !c;
   if (!progressive) {
-    $("#progressive").innerHTML = "";
-    $("#sequences").innerHTML = "";
+    patch($("#progressive"), "");
+    patch($("#sequences"), "");
     return;
   }
   let table = "<thead><tr><th>criterion</th><th>first failure</th><th>plies</th>" +
@@ -541,8 +653,8 @@ function renderProgressive(c) {
                    (e.load_factor === 0 ? " (under the hygrothermal load alone)" : "") +
                    (e.cascade ? " (cascade)" : "") + "</li>").join("") + "</ol></details>";
   }
-  $("#progressive").innerHTML = table + "</tbody>";
-  $("#sequences").innerHTML = sequences;
+  patch($("#progressive"), table + "</tbody>");
+  patch($("#sequences"), sequences);
 }
 
 // The envelope is asked for on its own request (not on every keystroke): the form's file

@@ -67,20 +67,33 @@ export class ThroughThickness {
   constructor(container, labels, width = 300, height = 276) {
     this.container = container;
     this.boundaries = [];
+    // The interfaces are drawn once into a picture of their own, which every redraw copies
+    // while the laminate, the z scale and the plot's box stay: for a hundred plies, stroking
+    // the dashed lines again took about half of each chart's redraw in software.
+    this.interfaces = document.createElement("canvas");
+    this.interfacesDrawn = "";
     const drawBoundaries = (u) => {
-      const ctx = u.ctx;
-      ctx.save();
-      ctx.strokeStyle = "#b0b0b0";
-      ctx.lineWidth = 1;
-      ctx.setLineDash([4, 3]);
-      ctx.beginPath();
-      for (const z of this.boundaries) {
-        const p = Math.round(u.valToPos(z, "x", true)) + 0.5;
-        ctx.moveTo(u.bbox.left, p);
-        ctx.lineTo(u.bbox.left + u.bbox.width, p);
+      const ctx = u.ctx, picture = this.interfaces;
+      const { left, top, width, height } = u.bbox;
+      const key = [ctx.canvas.width, ctx.canvas.height, left, top, width, height,
+                   u.scales.x.min, u.scales.x.max, ...this.boundaries].join(" ");
+      if (key !== this.interfacesDrawn) {
+        picture.width = ctx.canvas.width;
+        picture.height = ctx.canvas.height;
+        const g = picture.getContext("2d");
+        g.strokeStyle = "#b0b0b0";
+        g.lineWidth = 1;
+        g.setLineDash([4, 3]);
+        g.beginPath();
+        for (const z of this.boundaries) {
+          const p = Math.round(u.valToPos(z, "x", true)) + 0.5;
+          g.moveTo(left, p);
+          g.lineTo(left + width, p);
+        }
+        g.stroke();
+        this.interfacesDrawn = key;
       }
-      ctx.stroke();
-      ctx.restore();
+      ctx.drawImage(picture, 0, 0);
     };
     this.plot = new uPlot({
       width, height,

@@ -39,7 +39,8 @@ try {
   const plies = await page.$$eval("#stacking rect.ply", (r) => r.length);
   const cases = await page.$$eval("#case option", (o) => o.length);
   if (plies !== 100 || cases !== 3) throw new Error(`${plies} plies, ${cases} cases`);
-  const bytes = await page.evaluate(() => JSON.stringify(window.laminatePage.report).length);
+  const bytes = await page.evaluate(() => window.laminatePage.reportBytes ??
+    JSON.stringify(window.laminatePage.report).length);  // an older page: the parsed report
 
   // Warm-up, then the measured keystrokes: a digit added, then taken away, and so on.
   const field = '#loads tr:nth-child(1) [data-key="Nx"]';
@@ -67,10 +68,10 @@ try {
   const sorted = [...latencies].sort((a, b) => a - b);
   const q = (p) => sorted[Math.min(sorted.length - 1, Math.ceil(p * sorted.length) - 1)];
   const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-  console.log(`laminate: ${plies} plies, ${cases} load cases; report ${bytes} bytes of JSON`);
+  console.log(`laminate: ${plies} plies, ${cases} load cases; analysis answer ${bytes} characters of JSON`);
   console.log(`keystrokes: ${latencies.length}`);
   console.log(`keystroke to redrawn page (ms): p50 ${q(0.5).toFixed(1)}  p95 ${q(0.95).toFixed(1)}  max ${sorted.at(-1).toFixed(1)}`);
-  console.log(`of which, mean (ms): both requests ${mean(timings.map((t) => t.request)).toFixed(1)}` +
+  console.log(`of which, mean (ms): requests ${mean(timings.map((t) => t.request)).toFixed(1)}` +
               `  render ${mean(timings.map((t) => t.render)).toFixed(1)}` +
               `  layout and paint ${mean(timings.map((t) => t.frame ?? 0)).toFixed(1)}`);
 } finally {
