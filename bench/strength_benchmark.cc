@@ -7,7 +7,9 @@
 //    a ProgressiveAnalysis formed once and reused (goal: 50 us);
 //  - BM_FirstPlyEnvelope: a 360-ray Nx-Ny first-ply envelope, every criterion (goal: 5 ms);
 //  - BM_LastPlyEnvelope: a 360-ray last-ply envelope, every progressive criterion (goal:
-//    100 ms).
+//    100 ms);
+//  - BM_ProgressiveFailures100Plies/shared:0|1: every progressive failure of a 100-ply
+//    laminate under three cases, one run after another or shared among the cores.
 // Before timing, each benchmark checks that it finds what it should (the progressive
 // analysis's first event at the analysis's first-ply failure, envelope points on every ray)
 // and reports an error otherwise.
@@ -101,6 +103,54 @@ void BM_LastPlyEnvelope(benchmark::State& state) {
   envelope(state, clt::EnvelopeParts::kLastPly);
 }
 BENCHMARK(BM_LastPlyEnvelope)->Unit(benchmark::kMillisecond);
+
+// Every criterion's progressive failure of the page's 100-ply laminate under its three
+// cases (tension, shear, a moment), as clt::progressive_failures forms them (runs shared
+// among the cores: arg 1), beside one ProgressiveAnalysis running them one after another
+// (arg 0); wall time. Both give the same events (checked first).
+void BM_ProgressiveFailures100Plies(benchmark::State& state) {
+  const clt::Material carbon{"carbon",
+                             {181e3, 10.3e3, 0.28, 7.17e3, 0.02e-6, 22.5e-6, 0, 0},
+                             0.125,
+                             clt::Strengths{1500, 1500, 40, 246, 68}};
+  const clt::Laminate lam = clt::laminate_from_code(carbon, "[(0/45/-45/90)12/0/90]s");
+  const std::vector<clt::LoadCase> cases{{"tension", {1005, 0, 0, 0, 0, 0}},
+                                         {"shear", {0, 0, 40, 0, 0, 0}},
+                                         {"moment", {0, 0, 0, 2, 0, 0}}};
+  const bool shared = state.range(0) == 1;
+  clt::ProgressiveAnalysis one(lam);
+  clt::ProgressiveFailure f;
+  const auto serial = [&] {
+    std::size_t events = 0;
+    for (const clt::LoadCase& c : cases) {
+      for (std::size_t k = 0; k < clt::kProgressiveCriterionCount; ++k) {
+        one.run(c, k, f);
+        events += f.events.size();
+      }
+    }
+    return events;
+  };
+  std::size_t events = 0;
+  for (const clt::ProgressiveFailures& p : clt::progressive_failures(lam, cases)) {
+    for (const clt::ProgressiveFailure& r : p) events += r.events.size();
+  }
+  if (events != serial() || events < 100) {
+    state.SkipWithError("the shared runs differ from one after another");
+    return;
+  }
+  for (auto _ : state) {
+    if (shared) {
+      benchmark::DoNotOptimize(clt::progressive_failures(lam, cases));
+    } else {
+      benchmark::DoNotOptimize(serial());
+    }
+  }
+}
+BENCHMARK(BM_ProgressiveFailures100Plies)
+    ->ArgName("shared")
+    ->DenseRange(0, 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
