@@ -915,9 +915,6 @@ void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const Crit
   // What each criterion's load_factor forms for itself, formed once for all of them: the
   // residues removed (an idempotent step), the held state's whole-state ratios (the fused
   // strength_ratios gives each criterion's ratio bit for bit) and the scaled state normalised.
-  const bool short_of_all = short_of_every_criterion(held, c);
-  StrengthRatios at_zero;
-  if (!short_of_all) strength_ratios(held, c, at_zero);
   const Normalised n = normalised(scaled);
   const bool no_scaled = n.s1 == 0 && n.s2 == 0 && n.t12 == 0;
   const Vector3d m{n.s1, n.s2, n.t12};
@@ -926,13 +923,24 @@ void load_factors(const Vector3d& held_12, const Vector3d& scaled_12, const Crit
                                            tsai_hill_along,    tsai_wu_along,
                                            hashin_fibre_along, hashin_matrix_along,
                                            puck_along};
-  for (std::size_t i = 0; i < kFused; ++i) {
-    if (!short_of_all && at_zero[i].value && *at_zero[i].value <= 1) {
-      out[i] = {0.0, at_zero[i].mode};
-    } else if (no_scaled) {
+  const auto along = [&](std::size_t i) {
+    if (no_scaled) {
       out[i] = {};
     } else {
       store(kAlong[i](held, m, c), n.m, out[i]);
+    }
+  };
+  if (short_of_every_criterion(held, c)) {
+    for (std::size_t i = 0; i < kFused; ++i) along(i);
+  } else {
+    StrengthRatios at_zero;
+    strength_ratios(held, c, at_zero);
+    for (std::size_t i = 0; i < kFused; ++i) {
+      if (at_zero[i].value && *at_zero[i].value <= 1) {
+        out[i] = {0.0, at_zero[i].mode};
+      } else {
+        along(i);
+      }
     }
   }
   for (std::size_t i = kFused; i < kCriterionCount; ++i) {
