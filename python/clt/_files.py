@@ -107,9 +107,12 @@ def library(library=None):
 
 
 def material_from_library(name, library=None, **overrides):
-    """The library material `name` as a clt.Material named "library:NAME", with the keys of
+    """The library material `name` ("NAME", or "library:NAME" as laminate --materials and
+    the laminate files write it) as a clt.Material named "library:NAME", with the keys of
     `overrides` (t, E2, strengths, ...) in place of its own; a material whose source gives
     no ply thickness needs t. Raises KeyError for an unknown name."""
+    if isinstance(name, str) and name.startswith("library:"):
+        name = name[len("library:"):]
     for values in _library_tuples(library):
         if values[0] == name:
             if values[9] == 0 and "t" not in overrides:

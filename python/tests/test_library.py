@@ -30,6 +30,8 @@ def test_material_from_library_and_its_overrides():
     m = clt.Material.from_library("T300/5208")
     assert m.name == "library:T300/5208"
     assert (m.E1, m.t, m.strengths.Yc) == (181000.0, 0.125, 246.0)
+    # The name as laminate --materials and the files write it.
+    assert clt.Material.from_library("library:T300/5208") == m
     thick = clt.Material.from_library("AS4/3501-6", t=0.2, E2=12000.0)
     assert (thick.E1, thick.E2, thick.t) == (126000.0, 12000.0, 0.2)
     with pytest.raises(ValueError, match="no ply thickness"):
