@@ -400,41 +400,7 @@ class Reader {
     if (!thickness_given && m.thickness == 0)
       lacks_thickness_.insert(file_.laminate.materials.size());
     // The strengths: the base's, each replaced by the table's; all five or none in the end.
-    if (const auto f12_star = optional_number(t, "f12_star", context)) {
-      if (!(std::abs(*f12_star) < 1)) {
-        fault(position_of(*t.get("f12_star")),
-              context +
-                  ": f12_star must lie between -1 and 1 (exclusive), so that Tsai-Wu's "
-                  "interaction F12 = f12_star sqrt(F11 F22) keeps the criterion closed");
-      } else {
-        m.criterion_parameters.f12_star = *f12_star;
-      }
-    }
-    double values[5] = {};
-    if (m.strengths) {
-      const Strengths& s = *m.strengths;
-      values[0] = s.xt, values[1] = s.xc, values[2] = s.yt, values[3] = s.yc, values[4] = s.s;
-    }
-    int given = 0;
-    for (int i = 0; i < 5; ++i) {
-      if (const toml::node* node = t.get(kStrengthKeys[i])) {
-        const auto value = number(*node, context + " " + std::string(kStrengthKeys[i]));
-        require_positive(t, kStrengthKeys[i], value, context);
-        values[i] = value.value_or(0);
-        ++given;
-      }
-    }
-    if (m.strengths || given == 5) {
-      m.strengths = Strengths{values[0], values[1], values[2], values[3], values[4]};
-    } else if (given > 0) {
-      std::string absent;
-      for (std::string_view key : kStrengthKeys) {
-        if (!t.get(key)) absent += (absent.empty() ? "" : ", ") + std::string(key);
-      }
-      missing(t, context + " gives " + std::to_string(given) + " of the five strengths and " +
-                     quoted(base->name) + " none; missing " + absent +
-                     " (give all of Xt, Xc, Yt, Yc and S, or none)");
-    }
+    read_strengths(t, context, m, &base->name);
     return m;
   }
 
@@ -513,7 +479,11 @@ class Reader {
     }
   }
 
-  void read_strengths(const toml::table& t, const std::string& context, Material& m) {
+  // The criteria's parameters and the strengths of `t` into `m`. Strengths `m` already has
+  // (those of the library material `base` names) are each replaced by the table's; all five
+  // or none in the end.
+  void read_strengths(const toml::table& t, const std::string& context, Material& m,
+                      const std::string_view* base = nullptr) {
     if (const auto f12_star = optional_number(t, "f12_star", context)) {
       if (!(std::abs(*f12_star) < 1)) {
         fault(position_of(*t.get("f12_star")),
@@ -542,6 +512,10 @@ class Reader {
     }
     int given = 0;
     double values[5] = {};
+    if (m.strengths) {
+      const Strengths& s = *m.strengths;
+      values[0] = s.xt, values[1] = s.xc, values[2] = s.yt, values[3] = s.yc, values[4] = s.s;
+    }
     for (int i = 0; i < 5; ++i) {
       if (const toml::node* node_i = t.get(kStrengthKeys[i])) {
         const auto value = number(*node_i, context + " " + std::string(kStrengthKeys[i]));
@@ -550,14 +524,15 @@ class Reader {
         ++given;
       }
     }
-    if (given == 5) {
+    if (m.strengths || given == 5) {
       m.strengths = Strengths{values[0], values[1], values[2], values[3], values[4]};
     } else if (given > 0) {
       std::string absent;
       for (std::string_view key : kStrengthKeys) {
         if (!t.get(key)) absent += (absent.empty() ? "" : ", ") + std::string(key);
       }
-      missing(t, context + " gives " + std::to_string(given) + " of the five strengths; missing " +
+      missing(t, context + " gives " + std::to_string(given) + " of the five strengths" +
+                     (base ? " and " + quoted(*base) + " none" : std::string()) + "; missing " +
                      absent + " (give all of Xt, Xc, Yt, Yc and S, or none)");
     }
   }

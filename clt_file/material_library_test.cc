@@ -114,6 +114,8 @@ TEST(MaterialLibrary, NamedWhereverAMaterialIs) {
       "E2 = 11000\n"
       "t = 0.2\n"
       "Xt = 1600\n"
+      "f12_star = -0.3\n"
+      "p_perp_par_c = 0.3\n"
       "[laminate]\n"
       "material = \"library:AS4/3501-6\"\n"
       "plies = [\n"
@@ -140,6 +142,10 @@ TEST(MaterialLibrary, NamedWhereverAMaterialIs) {
   EXPECT_EQ(mine.strengths->xt, 1600);
   EXPECT_EQ(mine.strengths->xc, 1500);
   EXPECT_EQ(mine.strengths->s, 68);
+  // The criteria's parameters of its own; the one it leaves, the default.
+  EXPECT_EQ(mine.criterion_parameters.f12_star, -0.3);
+  EXPECT_EQ(mine.criterion_parameters.p_perp_par_c, 0.3);
+  EXPECT_EQ(mine.criterion_parameters.p_perp_par_t, CriterionParameters{}.p_perp_par_t);
   ASSERT_EQ(file.laminate.plies.size(), 4u);
   const std::size_t material[] = {2, 1, 0, 2};
   const double thickness[] = {0.125, 0.15, 0.2, 0.125};
@@ -206,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryRefusal{"FromWithAnIsotropicKey",
                        "[materials.mine]\nfrom = \"library:T300/5208\"\nE = 70000\n", 3, 1,
                        "is built on a library material"},
+        LibraryRefusal{"FromWithAPuckInclinationOutOfRange",
+                       "[materials.mine]\nfrom = \"library:T300/5208\"\np_perp_par_c = 1.5\n",
+                       3, 16, "material \"mine\": p_perp_par_c must lie in [0, 1)"},
         LibraryRefusal{"FromMadeNotPositiveDefinite",
                        "[materials.mine]\nfrom = \"library:T300/5208\"\nnu12 = 5\n", 3, 8,
                        "not positive definite"},
