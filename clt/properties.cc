@@ -74,12 +74,7 @@ LaminateProperties laminate_properties(const Laminate& laminate,
   const Matrix6d& c = stiffness.compliance;
   p.nu_xy_flexural = -c[3][4] / c[3][3];
   p.nu_yx_flexural = -c[3][4] / c[4][4];
-  const std::vector<Ply>& plies = laminate.plies;
-  p.symmetric = std::equal(plies.begin(), plies.begin() + plies.size() / 2, plies.rbegin(),
-                           [](const Ply& a, const Ply& b) {
-                             return a.material == b.material && a.angle == b.angle &&
-                                    a.thickness == b.thickness;
-                           });
+  p.symmetric = stiffness.mirrored;
   p.balanced = balanced(laminate, workspace);
   const Matrix6d& abd = stiffness.abd;
   const double d_scale = 1e-12 * std::max(abd[3][3], abd[4][4]);

@@ -20,7 +20,8 @@ struct LaminateProperties {
   Vector3d beta{}, beta_curvature{};
   // Flexural Poisson ratios from the bending compliance d: -d12/d11 and -d12/d22.
   double nu_xy_flexural = 0, nu_yx_flexural = 0;
-  // Mirror plies (k and n + 1 - k) of the same material, angle and thickness.
+  // Mirror plies (k and n + 1 - k) of the same material, angle and thickness: the
+  // stiffness's `mirrored`.
   bool symmetric = false;
   // Every ply at an angle other than 0 or 90 degrees (modulo 180) has a ply of the same
   // material and thickness at the opposite angle (each ply paired once).
