@@ -96,17 +96,20 @@ LoadParts load_parts(const LaminateStiffness& stiffness, const LoadCase& load,
   return parts;
 }
 
-void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
-                       const FaceResponse& face, const CriterionConstants& c, StrengthRatios& out) {
-  if (!parts.hygrothermal) {
-    load_factors(Vector3d{}, face.stress_12, c, out);
-    return;
-  }
-  load_factors(ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c),
-               ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), c, out);
-}
-
 namespace {
+
+// The held and scaled material-axis stresses of `face` (of the ply `ply`) whose path the load
+// factors follow: without a temperature or moisture difference, none held and the face's own
+// stress scaled.
+struct FaceStates {
+  Vector3d held{}, scaled{};
+};
+FaceStates face_states(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
+                       const FaceResponse& face) {
+  if (!parts.hygrothermal) return {Vector3d{}, face.stress_12};
+  return {ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c),
+          ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0)};
+}
 
 // Puck's fracture-plane angle where the Puck ratio `puck` of the path held_12 + lambda
 // scaled_12 is reached, when its mode is C.
@@ -125,14 +128,17 @@ std::optional<double> puck_angle_on_path(const Vector3d& held_12, const Vector3d
 
 }  // namespace
 
+void face_load_factors(const LoadParts& parts, const PlyStiffness& ply, const LoadCase& load,
+                       const FaceResponse& face, const CriterionConstants& c, StrengthRatios& out) {
+  const FaceStates states = face_states(parts, ply, load, face);
+  load_factors(states.held, states.scaled, c, out);
+}
+
 std::optional<double> face_puck_fracture_angle(const LoadParts& parts, const PlyStiffness& ply,
                                                const LoadCase& load, const FaceResponse& face,
                                                const CriterionConstants& c) {
-  const StrengthRatio& puck = face.ratios[kPuckCriterion];
-  if (!parts.hygrothermal) return puck_angle_on_path(Vector3d{}, face.stress_12, puck, c);
-  return puck_angle_on_path(
-      ply_stress_12(ply, parts.held_midplane, face.z, load.delta_t, load.delta_c),
-      ply_stress_12(ply, parts.scaled_midplane, face.z, 0, 0), puck, c);
+  const FaceStates states = face_states(parts, ply, load, face);
+  return puck_angle_on_path(states.held, states.scaled, face.ratios[kPuckCriterion], c);
 }
 
 void faces_load_factors(const Laminate& laminate, const LaminateStiffness& stiffness,
@@ -152,12 +158,7 @@ void faces_load_factors(const Laminate& laminate, const LaminateStiffness& stiff
     const CriterionConstants& cc = constants[material];
     const PlyStiffness& ps = stiffness.plies[k];
     for (FaceResponse& face : plies[k].faces) {
-      // As face_load_factors and face_puck_fracture_angle form them.
-      Vector3d held{}, scaled = face.stress_12;
-      if (parts.hygrothermal) {
-        held = ply_stress_12(ps, parts.held_midplane, face.z, load.delta_t, load.delta_c);
-        scaled = ply_stress_12(ps, parts.scaled_midplane, face.z, 0, 0);
-      }
+      const auto [held, scaled] = face_states(parts, ps, load, face);
       const FaceState state = look ? FaceState(material, held, scaled) : FaceState();
       if (const FaceResponse* const* same = look ? memo.find(state) : nullptr) {
         face.ratios = (*same)->ratios;
