@@ -302,6 +302,7 @@ Linear times(double k, const Linear& u) { return {k * u.h, k * u.m}; }
 Ratio maximum_load_factor(const double (&held)[3], const double (&scaled)[3],
                           const std::array<double, 6>& allowable) {
   Ratio r;
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const double m = scaled[i];
     double q;
@@ -335,6 +336,7 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
   int cut_components[2];
   int n = 0;
   const bool is_signed[2] = {signed1, signed2};
+#pragma GCC unroll 2
   for (int i = 0; i < 2; ++i) {
     if (!is_signed[i] || scaled[i] == 0) continue;
     const double b = -held[i] / scaled[i];
@@ -349,6 +351,7 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
     const bool last = piece == n;
     const double hi = last ? std::numeric_limits<double>::infinity() : cuts[piece];
     Vector3d start;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) start[i] = lo == 0 ? held[i] : held[i] + lo * scaled[i];
     // The components that change sign at lo are exactly 0 there.
     for (int j = 0; j < piece; ++j) {
@@ -357,6 +360,7 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
     // Signs inside the piece: at its middle, or beyond the last cut the direction of travel.
     Branches br;
     bool tension[2];
+#pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) {
       const double inside =
           last ? (scaled[i] != 0 ? scaled[i] : start[i]) : held[i] + (lo + hi) / 2 * scaled[i];
@@ -442,6 +446,7 @@ Vector3d held_without_noise(const Vector3d& held_12, const CriterionConstants& c
   const Strengths& st = c.strengths;
   const double noise[3] = {1e-12 * std::min(st.xt, st.xc), 1e-12 * std::min(st.yt, st.yc),
                            1e-12 * st.s};
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     if (std::abs(held[i]) < noise[i]) held[i] = 0;
   }
@@ -583,6 +588,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
   double cuts[3];
   int cut_of[3];
   int n = 0;
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     if (g[i].m == 0) continue;
     const double b = -g[i].h / g[i].m;
@@ -608,6 +614,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     // The signs of the three inside the piece: at its middle, or beyond the last cut in the
     // direction of travel.
     bool positive[3];
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       const double inside =
           last ? (g[i].m != 0 ? g[i].m : g[i].h) : g[i].h + (lo + hi) / 2 * g[i].m;
