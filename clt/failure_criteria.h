@@ -56,7 +56,9 @@
 #ifndef CLT_FAILURE_CRITERIA_H_
 #define CLT_FAILURE_CRITERIA_H_
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -231,14 +233,11 @@ bool short_of_every_criterion(const Vector3d& stress_12, const CriterionConstant
 // The state without its rounding residues: each component smaller in magnitude than 1e-12 of
 // the largest set to +0 (a zero of either sign too). Inline: every load factor forms it twice.
 inline Vector3d without_residues(const Vector3d& state) {
-  const double a0 = state[0] < 0 ? -state[0] : state[0];
-  const double a1 = state[1] < 0 ? -state[1] : state[1];
-  const double a2 = state[2] < 0 ? -state[2] : state[2];
-  const double largest = (a0 < a1 ? a1 : a0) < a2 ? a2 : (a0 < a1 ? a1 : a0);
-  const double bound = 1e-12 * largest;
-  return {a0 < bound || state[0] == 0 ? 0.0 : state[0],
-          a1 < bound || state[1] == 0 ? 0.0 : state[1],
-          a2 < bound || state[2] == 0 ? 0.0 : state[2]};
+  const double a0 = std::abs(state[0]), a1 = std::abs(state[1]), a2 = std::abs(state[2]);
+  const double bound = 1e-12 * std::max(std::max(a0, a1), a2);
+  // Non-short-circuit tests (`|`), which compile to selections rather than branches.
+  return {(a0 < bound) | (a0 == 0) ? 0.0 : state[0], (a1 < bound) | (a1 == 0) ? 0.0 : state[1],
+          (a2 < bound) | (a2 == 0) ? 0.0 : state[2]};
 }
 
 // The index in kCriteria of the criterion with `key`, or none.
