@@ -54,8 +54,10 @@ void refuse_too_large(const Laminate& laminate, std::size_t load_cases) {
 
 Vector6d times(const Matrix6d& m, const Vector6d& v) {
   Vector6d out;
+#pragma GCC unroll 6
   for (int i = 0; i < 6; ++i) {
     double x = 0;
+#pragma GCC unroll 6
     for (int j = 0; j < 6; ++j) x += m[i][j] * v[j];
     out[i] = x;
   }

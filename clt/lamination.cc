@@ -423,6 +423,7 @@ void laminate_response(const LaminateStiffness& stiffness, const LoadCase& load,
 Vector3d ply_stress_12(const PlyStiffness& ply, const Vector6d& midplane, double z, double delta_t,
                        double delta_c) {
   Vector3d strain;
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     strain[i] = midplane[i] + z * midplane[i + 3] -
                 (ply.alpha_bar[i] * delta_t + ply.beta_bar[i] * delta_c);

@@ -16,14 +16,17 @@ void free_response(const LaminateStiffness& s, Expansion bar, Vector3d& strain,
     const Vector3d& e = bar(p);
     const double dz = p.z_top - p.z_bottom;
     const double dz2 = (p.z_top * p.z_top - p.z_bottom * p.z_bottom) / 2;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       const double q = p.q_bar[i][0] * e[0] + p.q_bar[i][1] * e[1] + p.q_bar[i][2] * e[2];
       nh[i] += q * dz;
       if (!s.mirrored) nh[i + 3] += q * dz2;  // zero by the mirror
     }
   }
+#pragma GCC unroll 6
   for (int i = 0; i < 6; ++i) {
     double v = 0;
+#pragma GCC unroll 6
     for (int j = 0; j < 6; ++j) v += s.compliance[i][j] * nh[j];
     (i < 3 ? strain[i] : curvature[i - 3]) = v;
   }
