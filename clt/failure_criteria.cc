@@ -600,8 +600,8 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
       std::swap(cut_of[j], cut_of[j - 1]);
     }
   }
-  const double a_coefficient = 1 - 2 * c.puck_p_perp_par_t * st.yt / st.s;
-  const double c_shear = 2 * (1 + c.puck_p_perp_perp_c) * st.s;
+  const double a_coefficient = c.puck_a_path;
+  const double c_shear = c.puck_c_shear;
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
@@ -648,9 +648,9 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     if (mode == FailureMode::kA) {
       const Quadratic q = squared(over(sigma, st.yt));
       p += {a_coefficient * q.a, a_coefficient * q.b, a_coefficient * q.c};
-      p += linear(times(2 * c.puck_p_perp_par_t / st.s, sigma));
+      p += linear(times(c.puck_a_linear, sigma));
     } else {
-      p += linear(times(2 * c.puck_p_perp_par_c / st.s, sigma));
+      p += linear(times(c.puck_b_linear, sigma));
     }
     const double rest = 1 - p.c;  // -P(0)
     if (!(rest > 0)) return {lo, mode};
@@ -763,6 +763,10 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.puck_boundary = c.puck_r_perp_perp_a / c.puck_tau21c;
   c.puck_a = (1 - pt * st.yt / st.s) / st.yt;
   c.puck_c_inverse = 1 / (2 * (1 + c.puck_p_perp_perp_c) * st.s);
+  c.puck_a_path = 1 - 2 * pt * st.yt / st.s;
+  c.puck_a_linear = 2 * pt / st.s;
+  c.puck_b_linear = 2 * pc / st.s;
+  c.puck_c_shear = 2 * (1 + c.puck_p_perp_perp_c) * st.s;
   c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
   c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};
   c.moderate = true;

@@ -102,6 +102,9 @@ struct CriterionConstants {
   double puck_boundary = 0;        // R⊥⊥A / t21c: mode B while |s2| <= this |t12|
   double puck_a = 0;               // mode A: (1 - p⊥∥+ Yt/S) / Yt
   double puck_c_inverse = 0;       // mode C: 1 / (2 (1 + p⊥⊥-) S)
+  // Along a load path: mode A's 1 - 2 p⊥∥+ Yt/S, 2 p⊥∥+/S and mode B's 2 p⊥∥-/S; mode C's
+  // 2 (1 + p⊥⊥-) S.
+  double puck_a_path = 0, puck_a_linear = 0, puck_b_linear = 0, puck_c_shear = 0;
   // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
   // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
   // with their reciprocals, which rank the components before one quotient is formed.
