@@ -352,7 +352,9 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
     const double hi = last ? std::numeric_limits<double>::infinity() : cuts[piece];
     Vector3d start;
 #pragma GCC unroll 3
-    for (int i = 0; i < 3; ++i) start[i] = lo == 0 ? held[i] : held[i] + lo * scaled[i];
+    // At lo = 0 this is held itself: the held state has no -0 (its residues and noise are
+    // +0), and held + (+-0) is held.
+    for (int i = 0; i < 3; ++i) start[i] = held[i] + lo * scaled[i];
     // The components that change sign at lo are exactly 0 there.
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo) start[cut_components[j]] = 0;
@@ -606,8 +608,8 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
     const double hi = last ? std::numeric_limits<double>::infinity() : cuts[piece];
-    double s2 = lo == 0 ? held[1] : held[1] + lo * scaled[1];
-    const double t12 = lo == 0 ? held[2] : held[2] + lo * scaled[2];
+    double s2 = held[1] + lo * scaled[1];  // held itself at lo = 0 (see piecewise_load_factor)
+    const double t12 = held[2] + lo * scaled[2];
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo && cut_of[j] == 0) s2 = 0;  // s2 changes sign exactly here
     }
