@@ -428,11 +428,18 @@ Quadratic hashin_matrix_index(const Linear (&s)[3], const Branches& br,
 }
 
 // The fibre or matrix mode of Tsai-Hill and Tsai-Wu at the point lambda of the path.
+// With moderate strengths the quotients are products with their reciprocals, which do not
+// wait on a division each.
 FailureMode interactive_mode_at(const Vector3d& held, const Vector3d& scaled, double lambda,
-                                const Strengths& st) {
-  Normalised n{held[0] + lambda * scaled[0], held[1] + lambda * scaled[1],
-               held[2] + lambda * scaled[2], 1.0};
-  return interactive_mode(quotients(n, st));
+                                const CriterionConstants& c) {
+  const Normalised n{held[0] + lambda * scaled[0], held[1] + lambda * scaled[1],
+                     held[2] + lambda * scaled[2], 1.0};
+  if (!c.moderate) return interactive_mode(quotients(n, c.strengths));
+  const std::array<double, 6>& inverse = c.inverse_stress_allowables;  // Xt Xc Yt Yc S S
+  const double fibre = std::abs(n.s1) * (n.s1 >= 0 ? inverse[0] : inverse[1]);
+  const double matrix = std::abs(n.s2) * (n.s2 >= 0 ? inverse[2] : inverse[3]);
+  const double shear = std::abs(n.t12) * inverse[4];
+  return fibre >= matrix && fibre >= shear ? FailureMode::kFibre : FailureMode::kMatrix;
 }
 
 // What every load factor shares: the residues removed, the held state alone checked at
@@ -500,7 +507,7 @@ Ratio tsai_hill_along(const Vector3d& held, const Vector3d& scaled, const Criter
           lambda)) {
     return {};
   }
-  return {lambda, interactive_mode_at(held, scaled, lambda, c.strengths)};
+  return {lambda, interactive_mode_at(held, scaled, lambda, c)};
 }
 
 Ratio tsai_wu_along(const Vector3d& held, const Vector3d& scaled, const CriterionConstants& c) {
@@ -510,7 +517,7 @@ Ratio tsai_wu_along(const Vector3d& held, const Vector3d& scaled, const Criterio
           [&](const Linear(&s)[3], const Branches&) { return tsai_wu_index(s, c); }, lambda)) {
     return {};
   }
-  return {lambda, interactive_mode_at(held, scaled, lambda, c.strengths)};
+  return {lambda, interactive_mode_at(held, scaled, lambda, c)};
 }
 
 Ratio hashin_fibre_along(const Vector3d& held, const Vector3d& scaled,
