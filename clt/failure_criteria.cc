@@ -386,14 +386,24 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
   return false;
 }
 
-Quadratic tsai_hill_index(const Linear (&s)[3], const Branches& br, const Strengths& st) {
-  const double x = br.tension1 ? st.xt : st.xc;
-  const double y = br.tension2 ? st.yt : st.yc;
-  Quadratic q = squared(over(s[0], x));
-  Quadratic cross = product(over(s[0], x), over(s[1], x));
+// u divided by the allowable `i` of {Xt, Xc, Yt, Yc, S}: with moderate strengths (see
+// CriterionConstants) as a product with its reciprocal, which, unlike a division, does not hold
+// up the arithmetic that follows.
+Linear per(const Linear& u, const CriterionConstants& c, int i) {
+  if (c.moderate) return times(c.inverse_stress_allowables[i], u);
+  return over(u, c.stress_allowables[i]);
+}
+constexpr int kXt = 0, kXc = 1, kYt = 2, kYc = 3, kS = 4;
+
+Quadratic tsai_hill_index(const Linear (&s)[3], const Branches& br, const CriterionConstants& c) {
+  const int x = br.tension1 ? kXt : kXc;
+  const int y = br.tension2 ? kYt : kYc;
+  const Linear q1 = per(s[0], c, x);
+  Quadratic q = squared(q1);
+  Quadratic cross = product(q1, per(s[1], c, x));
   q += {-cross.a, -cross.b, -cross.c};
-  q += squared(over(s[1], y));
-  q += squared(over(s[2], st.s));
+  q += squared(per(s[1], c, y));
+  q += squared(per(s[2], c, kS));
   return q;
 }
 
@@ -407,22 +417,24 @@ Quadratic tsai_wu_index(const Linear (&s)[3], const CriterionConstants& c) {
   return q;
 }
 
-Quadratic hashin_fibre_index(const Linear (&s)[3], const Branches& br, const Strengths& st) {
-  if (!br.tension1) return squared(over(s[0], st.xc));
-  Quadratic q = squared(over(s[0], st.xt));
-  q += squared(over(s[2], st.s));
+Quadratic hashin_fibre_index(const Linear (&s)[3], const Branches& br,
+                             const CriterionConstants& c) {
+  if (!br.tension1) return squared(per(s[0], c, kXc));
+  Quadratic q = squared(per(s[0], c, kXt));
+  q += squared(per(s[2], c, kS));
   return q;
 }
 
 Quadratic hashin_matrix_index(const Linear (&s)[3], const Branches& br,
                               const CriterionConstants& c) {
-  const Strengths& st = c.strengths;
-  Quadratic q = squared(over(s[2], st.s));
+  Quadratic q = squared(per(s[2], c, kS));
   if (br.tension2) {
-    q += squared(over(s[1], st.yt));
+    q += squared(per(s[1], c, kYt));
   } else {
-    q += squared(over(s[1], 2 * st.s));
-    q += linear(times(c.hashin_k / st.yc, s[1]));
+    // s2/(2S): 1/(2S) is half of 1/S exactly.
+    q += squared(c.moderate ? times(c.inverse_stress_allowables[kS] / 2, s[1])
+                            : over(s[1], 2 * c.strengths.s));
+    q += linear(times(c.hashin_k_over_yc, s[1]));
   }
   return q;
 }
@@ -502,7 +514,7 @@ Ratio tsai_hill_along(const Vector3d& held, const Vector3d& scaled, const Criter
   if (!piecewise_load_factor(
           held, scaled, true, true,
           [&](const Linear(&s)[3], const Branches& br) {
-            return tsai_hill_index(s, br, c.strengths);
+            return tsai_hill_index(s, br, c);
           },
           lambda)) {
     return {};
@@ -526,7 +538,7 @@ Ratio hashin_fibre_along(const Vector3d& held, const Vector3d& scaled,
   if (!piecewise_load_factor(
           held, scaled, true, false,
           [&](const Linear(&s)[3], const Branches& br) {
-            return hashin_fibre_index(s, br, c.strengths);
+            return hashin_fibre_index(s, br, c);
           },
           lambda)) {
     return {};
@@ -585,11 +597,10 @@ Ratio puck_fibre_along(const Vector3d& held, const Vector3d& scaled, const Crite
 //   B: P = (t12/S)^2 + 2 p⊥∥- s2/S - 1 (likewise, its right side S - p⊥∥- s2 > 0),
 //   C: P = (t12/(2 (1 + p⊥⊥-) S))^2 + (s2/Yc)^2 + s2/Yc (f = 1 times -s2/Yc > 0),
 // each a quadratic a t^2 + b t + P(0) with P(0) < 0 while f < 1: its first positive root,
-// if within the piece (in C the first that is not the origin s2 = t12 = 0). f is continuous across the cuts, so it is below 1 where each piece
-// starts unless an earlier piece reached 1.
+// if within the piece (in C the first that is not the origin s2 = t12 = 0). f is continuous
+// across the cuts, so it is below 1 where each piece starts unless an earlier piece reached 1.
 Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
                              const CriterionConstants& c) {
-  const Strengths& st = c.strengths;
   const double k = c.puck_boundary;
   const Linear g[3] = {{held[1], scaled[1]},
                        {held[1] + k * held[2], scaled[1] + k * scaled[2]},
@@ -633,11 +644,12 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
                              : positive[1] || positive[2] ? FailureMode::kB
                                                           : FailureMode::kC;
     const Linear sigma{s2, scaled[1]}, tau{t12, scaled[2]};
-    Quadratic p = squared(over(tau, st.s));
+    Quadratic p = squared(per(tau, c, kS));
     if (mode == FailureMode::kC) {
-      p = squared(over(tau, c_shear));
-      p += squared(over(sigma, st.yc));
-      p += linear(over(sigma, st.yc));
+      p = squared(c.moderate ? times(c.puck_c_inverse, tau) : over(tau, c_shear));
+      const Linear q2 = per(sigma, c, kYc);
+      p += squared(q2);
+      p += linear(q2);
       // P = 0 is f = 1 multiplied by -s2/Yc, which also vanishes where the path passes
       // through s2 = t12 = 0 (as a path with t12 = 0 throughout does when s2 changes
       // sign). A point where f >= 1 in mode C has |s2| >= R⊥⊥A (the C branch of the
@@ -655,7 +667,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
       continue;
     }
     if (mode == FailureMode::kA) {
-      const Quadratic q = squared(over(sigma, st.yt));
+      const Quadratic q = squared(per(sigma, c, kYt));
       p += {a_coefficient * q.a, a_coefficient * q.b, a_coefficient * q.c};
       p += linear(times(c.puck_a_linear, sigma));
     } else {
@@ -761,6 +773,7 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.f66 = 1 / (st.s * st.s);
   c.f12 = parameters.f12_star * std::sqrt(c.f11 * c.f22);
   c.hashin_k = square(st.yc / (2 * st.s)) - 1;
+  c.hashin_k_over_yc = c.hashin_k / st.yc;
   const double pt = parameters.p_perp_par_t, pc = parameters.p_perp_par_c;
   c.puck_p_perp_par_t = pt;
   c.puck_p_perp_par_c = pc;

@@ -94,6 +94,7 @@ struct CriterionConstants {
   // Tsai-Wu, F12 = f12_star sqrt(F11 F22).
   double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
+  double hashin_k_over_yc = 0;
   // Puck: the inclinations p⊥∥+ and p⊥∥- and what follows from them.
   double puck_p_perp_par_t = 0, puck_p_perp_par_c = 0;
   double puck_r_perp_perp_a = 0;   // R⊥⊥A
