@@ -142,6 +142,23 @@ bool quadratic_root(double a, double b, double& r) {
   return true;
 }
 
+// The first t > 0 at which a t^2 + b t + c reaches 1 from c < 1 (rest = 1 - c > 0): the
+// positive root of a t^2 + b t = rest, in the forms free of cancellation (b >= 0:
+// 2 rest/(b + sqrt(b^2 + 4 a rest)); b < 0: (sqrt(b^2 + 4 a rest) - b)/(2a)), whose only
+// division comes after the root. False when it is never reached.
+bool path_root(double a, double b, double rest, double& t) {
+  const double root = std::sqrt(b * b + 4 * a * rest);
+  if (b >= 0) {
+    const double denominator = b + root;
+    if (!(denominator > 0)) return false;
+    t = 2 * rest / denominator;
+    return true;
+  }
+  if (!(a > 0)) return false;
+  t = (root - b) / (2 * a);
+  return true;
+}
+
 Ratio with_mode(bool reached, double value, FailureMode mode) {
   if (!reached) return {};
   return {value, mode};
@@ -377,7 +394,7 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
       return true;
     }
     double t;
-    if (quadratic_root(q.a / rest, q.b / rest, t) && lo + t <= hi) {
+    if (path_root(q.a, q.b, rest, t) && lo + t <= hi) {
       lambda = lo + t;
       return true;
     }
@@ -676,7 +693,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     const double rest = 1 - p.c;  // -P(0)
     if (!(rest > 0)) return {lo, mode};
     double t;
-    if (quadratic_root(p.a / rest, p.b / rest, t) && lo + t <= hi) return {lo + t, mode};
+    if (path_root(p.a, p.b, rest, t) && lo + t <= hi) return {lo + t, mode};
     lo = hi;
   }
   return {};
