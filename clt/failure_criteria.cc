@@ -403,12 +403,12 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
   return false;
 }
 
-// u divided by the allowable `i` of {Xt, Xc, Yt, Yc, S}: with moderate strengths (see
-// CriterionConstants) as a product with its reciprocal, which, unlike a division, does not hold
-// up the arithmetic that follows.
+// u divided by the allowable `i` of {Xt, Xc, Yt, Yc, S}, as a product with its reciprocal,
+// which, unlike a division, does not hold up the arithmetic that follows. (Along a path the
+// scaled state is normalised and the strengths are not: strengths far outside 2^+-500 give no
+// meaningful load factors either way.)
 Linear per(const Linear& u, const CriterionConstants& c, int i) {
-  if (c.moderate) return times(c.inverse_stress_allowables[i], u);
-  return over(u, c.stress_allowables[i]);
+  return times(c.inverse_stress_allowables[i], u);
 }
 constexpr int kXt = 0, kXc = 1, kYt = 2, kYc = 3, kS = 4;
 
@@ -449,8 +449,7 @@ Quadratic hashin_matrix_index(const Linear (&s)[3], const Branches& br,
     q += squared(per(s[1], c, kYt));
   } else {
     // s2/(2S): 1/(2S) is half of 1/S exactly.
-    q += squared(c.moderate ? times(c.inverse_stress_allowables[kS] / 2, s[1])
-                            : over(s[1], 2 * c.strengths.s));
+    q += squared(times(c.inverse_stress_allowables[kS] / 2, s[1]));
     q += linear(times(c.hashin_k_over_yc, s[1]));
   }
   return q;
@@ -638,7 +637,6 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     }
   }
   const double a_coefficient = c.puck_a_path;
-  const double c_shear = c.puck_c_shear;
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
@@ -663,7 +661,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     const Linear sigma{s2, scaled[1]}, tau{t12, scaled[2]};
     Quadratic p = squared(per(tau, c, kS));
     if (mode == FailureMode::kC) {
-      p = squared(c.moderate ? times(c.puck_c_inverse, tau) : over(tau, c_shear));
+      p = squared(times(c.puck_c_inverse, tau));
       const Linear q2 = per(sigma, c, kYc);
       p += squared(q2);
       p += linear(q2);
@@ -805,7 +803,6 @@ CriterionConstants criterion_constants(const Lamina& lamina, const Strengths& st
   c.puck_a_path = 1 - 2 * pt * st.yt / st.s;
   c.puck_a_linear = 2 * pt / st.s;
   c.puck_b_linear = 2 * pc / st.s;
-  c.puck_c_shear = 2 * (1 + c.puck_p_perp_perp_c) * st.s;
   c.stress_allowables = {st.xt, st.xc, st.yt, st.yc, st.s, st.s};
   c.strain_allowables = {c.e1t, c.e1c, c.e2t, c.e2c, c.g12u, c.g12u};
   c.moderate = true;

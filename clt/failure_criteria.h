@@ -94,7 +94,7 @@ struct CriterionConstants {
   // Tsai-Wu, F12 = f12_star sqrt(F11 F22).
   double f1 = 0, f2 = 0, f11 = 0, f22 = 0, f66 = 0, f12 = 0;
   double hashin_k = 0;  // Hashin matrix in compression: (Yc/(2S))^2 - 1
-  double hashin_k_over_yc = 0;
+  double hashin_k_over_yc = 0;  // k/Yc, along a load path
   // Puck: the inclinations p⊥∥+ and p⊥∥- and what follows from them.
   double puck_p_perp_par_t = 0, puck_p_perp_par_c = 0;
   double puck_r_perp_perp_a = 0;   // R⊥⊥A
@@ -103,9 +103,8 @@ struct CriterionConstants {
   double puck_boundary = 0;        // R⊥⊥A / t21c: mode B while |s2| <= this |t12|
   double puck_a = 0;               // mode A: (1 - p⊥∥+ Yt/S) / Yt
   double puck_c_inverse = 0;       // mode C: 1 / (2 (1 + p⊥⊥-) S)
-  // Along a load path: mode A's 1 - 2 p⊥∥+ Yt/S, 2 p⊥∥+/S and mode B's 2 p⊥∥-/S; mode C's
-  // 2 (1 + p⊥⊥-) S.
-  double puck_a_path = 0, puck_a_linear = 0, puck_b_linear = 0, puck_c_shear = 0;
+  // Along a load path: mode A's 1 - 2 p⊥∥+ Yt/S, 2 p⊥∥+/S and mode B's 2 p⊥∥-/S.
+  double puck_a_path = 0, puck_a_linear = 0, puck_b_linear = 0;
   // The maximum criteria's allowables by component (fibre, matrix, shear), each in tension
   // and compression: {Xt, Xc, Yt, Yc, S, S} and {Xt/E1, Xc/E1, Yt/E2, Yc/E2, S/G12, S/G12},
   // with their reciprocals, which rank the components before one quotient is formed.
