@@ -310,7 +310,6 @@ Quadratic product(const Linear& u, const Linear& v) {
   return {u.m * v.m, u.h * v.m + u.m * v.h, u.h * v.h};
 }
 Quadratic linear(const Linear& u) { return {0, u.m, u.h}; }
-Linear over(const Linear& u, double d) { return {u.h / d, u.m / d}; }
 Linear times(double k, const Linear& u) { return {k * u.h, k * u.m}; }
 
 // The maximum criteria along the path, given that no component reaches its allowable at
@@ -363,27 +362,28 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
     std::swap(cuts[0], cuts[1]);
     std::swap(cut_components[0], cut_components[1]);
   }
+  bool crossed[2] = {false, false};  // whether s1, s2 changed sign at or before lo
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
     const double hi = last ? std::numeric_limits<double>::infinity() : cuts[piece];
     Vector3d start;
-#pragma GCC unroll 3
     // At lo = 0 this is held itself: the held state has no -0 (its residues and noise are
     // +0), and held + (+-0) is held.
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) start[i] = held[i] + lo * scaled[i];
     // The components that change sign at lo are exactly 0 there.
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo) start[cut_components[j]] = 0;
     }
-    // Signs inside the piece: at its middle, or beyond the last cut the direction of travel.
+    // Signs inside the piece: once a component has changed sign, that of its direction of
+    // travel; before, its held sign (or, held at 0, the direction it leaves 0 in). Read from
+    // the signs, not from the cuts, they need no division.
     Branches br;
     bool tension[2];
 #pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) {
-      const double inside =
-          last ? (scaled[i] != 0 ? scaled[i] : start[i]) : held[i] + (lo + hi) / 2 * scaled[i];
-      tension[i] = inside >= 0;
+      tension[i] = crossed[i] || held[i] == 0 ? scaled[i] >= 0 : held[i] >= 0;
     }
     br.tension1 = tension[0], br.tension2 = tension[1];
     const Linear s[3] = {{start[0], scaled[0]}, {start[1], scaled[1]}, {start[2], scaled[2]}};
@@ -398,6 +398,7 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
       lambda = lo + t;
       return true;
     }
+    if (!last) crossed[cut_components[piece]] = true;
     lo = hi;
   }
   return false;
@@ -637,6 +638,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     }
   }
   const double a_coefficient = c.puck_a_path;
+  bool crossed[3] = {false, false, false};  // as in piecewise_load_factor
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
@@ -646,14 +648,11 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo && cut_of[j] == 0) s2 = 0;  // s2 changes sign exactly here
     }
-    // The signs of the three inside the piece: at its middle, or beyond the last cut in the
-    // direction of travel.
+    // The signs of the three inside the piece, as in piecewise_load_factor.
     bool positive[3];
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
-      const double inside =
-          last ? (g[i].m != 0 ? g[i].m : g[i].h) : g[i].h + (lo + hi) / 2 * g[i].m;
-      positive[i] = inside >= 0;
+      positive[i] = crossed[i] || g[i].h == 0 ? g[i].m >= 0 : g[i].h >= 0;
     }
     const FailureMode mode = positive[0]                  ? FailureMode::kA
                              : positive[1] || positive[2] ? FailureMode::kB
@@ -678,6 +677,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
         const double t = roots[i];
         if (t >= 0 && lo + t <= hi && -(s2 + t * scaled[1]) >= least) return {lo + t, mode};
       }
+      if (!last) crossed[cut_of[piece]] = true;
       lo = hi;
       continue;
     }
@@ -692,6 +692,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     if (!(rest > 0)) return {lo, mode};
     double t;
     if (path_root(p.a, p.b, rest, t) && lo + t <= hi) return {lo + t, mode};
+    if (!last) crossed[cut_of[piece]] = true;
     lo = hi;
   }
   return {};
