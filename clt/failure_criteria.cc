@@ -341,7 +341,7 @@ struct Branches {
 
 // The smallest lambda >= 0 at which index(s, branches) (a quadratic in t for the state
 // s = {s1, s2, t12}, each h + t m) reaches 1, given that it is below 1 at lambda = 0. The
-// path is cut where s1 or s2 (those that `signed_components` marks) changes sign; on each
+// path is cut where s1 or s2 (those that signed1, signed2 mark) changes sign; on each
 // piece [lo, hi] the index, taken about lo (lambda = lo + t), is a t^2 + b t + c with the
 // piece's branches: c >= 1 fails at lo (the index jumps at a sign change), else the first
 // root of a t^2 + b t = 1 - c, if within the piece. `reached` is false when no piece reaches 1.
@@ -471,10 +471,6 @@ FailureMode interactive_mode_at(const Vector3d& held, const Vector3d& scaled, do
   return fibre >= matrix && fibre >= shear ? FailureMode::kFibre : FailureMode::kMatrix;
 }
 
-// What every load factor shares: the residues removed, the held state alone checked at
-// lambda = 0 by the criterion's whole-state ratio (R <= 1 there is an index of 1 or more, and
-// its mode that of the largest part), the scaled state normalised, and `along` (held, scaled
-// normalised, constants) -> Ratio for the rest of the path.
 // The held state without its residues, and without components below 1e-12 of their smaller
 // strength: the noise that rounding leaves of a held stress that is zero in theory (a
 // unidirectional or isotropic laminate cooled), which would otherwise choose a criterion's
@@ -491,6 +487,10 @@ Vector3d held_without_noise(const Vector3d& held_12, const CriterionConstants& c
   return held;
 }
 
+// What every load factor shares: the residues and the held state's noise removed, the held
+// state alone checked at lambda = 0 by the criterion's whole-state ratio (R <= 1 there is an
+// index of 1 or more, and its mode that of the largest part), the scaled state normalised,
+// and `along` (held, scaled normalised, constants) -> Ratio for the rest of the path.
 template <class Along>
 StrengthRatio load_factor(const Vector3d& held_12, const Vector3d& scaled_12,
                           const CriterionConstants& c,
@@ -637,7 +637,6 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
       std::swap(cut_of[j], cut_of[j - 1]);
     }
   }
-  const double a_coefficient = c.puck_a_path;
   bool crossed[3] = {false, false, false};  // as in piecewise_load_factor
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
@@ -683,7 +682,8 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     }
     if (mode == FailureMode::kA) {
       const Quadratic q = squared(per(sigma, c, kYt));
-      p += {a_coefficient * q.a, a_coefficient * q.b, a_coefficient * q.c};
+      const double a = c.puck_a_path;
+      p += {a * q.a, a * q.b, a * q.c};
       p += linear(times(c.puck_a_linear, sigma));
     } else {
       p += linear(times(c.puck_b_linear, sigma));
