@@ -69,8 +69,10 @@ def many_plies(out, count=10000):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_laminate_files.py OUTPUT_DIR")
+    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
+        sys.exit(__doc__.strip())
+    if sys.argv[1].startswith("-"):
+        sys.exit(f"make_laminate_files.py: unknown option {sys.argv[1]} (give OUTPUT_DIR)")
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
     with open(os.path.join(directory, "laminate_8_plies_1000_cases.toml"), "w") as out:
