@@ -69,8 +69,11 @@ def many_plies(out, count=10000):
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
-        sys.exit(__doc__.strip())
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_laminate_files.py OUTPUT_DIR")
     if sys.argv[1].startswith("-"):
         sys.exit(f"make_laminate_files.py: unknown option {sys.argv[1]} (give OUTPUT_DIR)")
     directory = sys.argv[1]
