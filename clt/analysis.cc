@@ -200,6 +200,60 @@ FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_
   return result;
 }
 
+bool first_ply_failures(std::span<const PlyResponse> plies,
+                        std::array<FirstPlyFailure, kCriterionCount>& out) {
+  // Each criterion's smallest ratio so far and the lowest point within a relative 1e-9 of
+  // it, in one pass over the faces. Points are numbered 3 (ply - 1) + face.
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  std::array<double, kCriterionCount> least;
+  std::array<std::size_t, kCriterionCount> first{};
+  least.fill(kNone);
+  bool finite = true;
+  const auto ratio_at = [plies](std::size_t point, std::size_t criterion) {
+    return plies[point / kFaceCount].faces[point % kFaceCount].ratios[criterion].value;
+  };
+  for (std::size_t k = 0; k < plies.size(); ++k) {
+    for (int f = 0; f < kFaceCount; ++f) {
+      const FaceResponse& face = plies[k].faces[f];
+      const std::size_t point = kFaceCount * k + f;
+#pragma GCC unroll 8
+      for (std::size_t j = 0; j < kCriterionCount; ++j) {
+        const std::optional<double>& r = face.ratios[j].value;
+        if (!r) continue;
+        const double v = *r;
+        finite &= std::isfinite(v);
+        if (!(v < least[j])) continue;
+        const double within = v + 1e-9 * v;
+        std::size_t at = point;
+        // Points before this one can be within the new bound only when the old smallest
+        // is: the lowest of them, from the old first point on.
+        if (least[j] <= within) {
+          for (std::size_t p = first[j]; p < point; ++p) {
+            const std::optional<double>& earlier = ratio_at(p, j);
+            if (earlier && *earlier <= within) {
+              at = p;
+              break;
+            }
+          }
+        }
+        least[j] = v, first[j] = at;
+      }
+    }
+  }
+  if (!finite) return false;
+  for (std::size_t j = 0; j < kCriterionCount; ++j) {
+    if (least[j] == kNone) {
+      out[j] = {};
+      continue;
+    }
+    const std::size_t k = first[j] / kFaceCount;
+    const int f = static_cast<int>(first[j] % kFaceCount);
+    out[j] = {least[j], static_cast<int>(k) + 1, static_cast<Face>(f),
+              plies[k].faces[f].ratios[j].mode};
+  }
+  return true;
+}
+
 void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Analysis& out) {
   if (result_bytes(laminate.plies.size(), laminate.materials.size(), load_cases.size()) >
       kMaxResultBytes) {
@@ -257,17 +311,6 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
       }
       continue;
     }
-    // Every face's ratios and, in the same pass, each criterion's first point to fail
-    // (the rule of first_ply_failure): its smallest ratio so far and the lowest point
-    // within a relative 1e-9 of it. Points are numbered 3 (ply - 1) + face.
-    constexpr double kNone = std::numeric_limits<double>::infinity();
-    std::array<double, kCriterionCount> least;
-    std::array<std::size_t, kCriterionCount> first{};
-    least.fill(kNone);
-    bool finite = true;
-    const auto ratio_at = [&c](std::size_t point, std::size_t criterion) {
-      return c.plies[point / kFaceCount].faces[point % kFaceCount].ratios[criterion].value;
-    };
     LoadParts parts;
     try {
       parts = load_parts(out.stiffness, load, c.hygrothermal);
@@ -275,44 +318,8 @@ void analyse(const Laminate& laminate, std::span<const LoadCase> load_cases, Ana
       refuse(e.what(), e.kind());
     }
     faces_load_factors(laminate, out.stiffness, load, parts, c.midplane, constants, c.plies);
-    for (std::size_t k = 0; k < c.plies.size(); ++k) {
-      for (int f = 0; f < kFaceCount; ++f) {
-        const FaceResponse& face = c.plies[k].faces[f];
-        const std::size_t point = kFaceCount * k + f;
-#pragma GCC unroll 8
-        for (std::size_t j = 0; j < kCriterionCount; ++j) {
-          const std::optional<double>& r = face.ratios[j].value;
-          if (!r) continue;
-          const double v = *r;
-          finite &= std::isfinite(v);
-          if (!(v < least[j])) continue;
-          const double within = v + 1e-9 * v;
-          std::size_t at = point;
-          // Points before this one can be within the new bound only when the old smallest
-          // is: the lowest of them, from the old first point on.
-          if (least[j] <= within) {
-            for (std::size_t p = first[j]; p < point; ++p) {
-              const std::optional<double>& earlier = ratio_at(p, j);
-              if (earlier && *earlier <= within) {
-                at = p;
-                break;
-              }
-            }
-          }
-          least[j] = v, first[j] = at;
-        }
-      }
-    }
-    if (!finite) refuse("a strength ratio is not finite");
-    for (std::size_t j = 0; j < kCriterionCount; ++j) {
-      if (least[j] == kNone) {
-        c.first_ply_failure[j] = {};
-        continue;
-      }
-      const std::size_t k = first[j] / kFaceCount;
-      const int f = static_cast<int>(first[j] % kFaceCount);
-      c.first_ply_failure[j] = {least[j], static_cast<int>(k) + 1, static_cast<Face>(f),
-                                c.plies[k].faces[f].ratios[j].mode};
+    if (!first_ply_failures(c.plies, c.first_ply_failure)) {
+      refuse("a strength ratio is not finite");
     }
   }
   out.with_strengths = with_strengths;

@@ -121,6 +121,11 @@ std::optional<double> face_puck_fracture_angle(const LoadParts& parts, const Ply
 // faces of `plies`, whose ratios are filled.
 FirstPlyFailure first_ply_failure(std::span<const PlyResponse> plies, std::size_t criterion);
 
+// Every criterion's first point to fail (first_ply_failure's rule) in one pass over the
+// faces; false, with `out` unspecified, when a ratio is not finite.
+bool first_ply_failures(std::span<const PlyResponse> plies,
+                        std::array<FirstPlyFailure, kCriterionCount>& out);
+
 }  // namespace clt
 
 #endif  // CLT_ANALYSIS_H_
