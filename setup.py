@@ -76,8 +76,8 @@ def embedded_library(source="share/materials.toml", output="build-python/materia
 
 core = Extension(
     "clt._core",
-    sources=["python/src/module.cc", "python/src/batch.cc", *library_sources("clt"),
-             *library_sources("clt_file"), embedded_library()],
+    sources=["python/src/module.cc", "python/src/batch.cc", "python/src/buffers.cc",
+             *library_sources("clt"), *library_sources("clt_file"), embedded_library()],
     include_dirs=[".", pybind11.get_include()],
     # toml++ in its header-only mode, as clt_file/CMakeLists.txt builds it.
     define_macros=[("TOML_HEADER_ONLY", "1")],

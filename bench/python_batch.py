@@ -7,8 +7,10 @@ analysis_benchmark and the module in BUILD_DIR, runs the benchmark's BM_ProjectA
 (one clt::analyse call per laminate, with and without the criteria: the C++ figure), then
 times clt.analyse_batch on N copies of the laminate on one thread and on two, with the face
 stresses only and with every criterion (ratios of every face and first-ply failure), after
-checking that the batch gives clt.Laminate.analyse's numbers bit for bit. Repetitions are
-interleaved; the medians of wall and CPU time are printed as a Markdown table, beside the
+checking that the batch gives clt.Laminate.analyse's numbers bit for bit. A call's arrays
+are dropped at once, so the next call's arrays take their memory, as in a sweep; a row
+gives the calls into fresh pages (the memory given back to the system before each), as a
+program's first batch is. Repetitions are interleaved; the medians of wall and CPU time are printed as a Markdown table, beside the
 Python libraries' figures for one such analysis (bench/RESULTS.md gives their source).
 
 Usage: /usr/bin/python3 bench/python_batch.py [BUILD_DIR [LAMINATES [REPETITIONS]]]
@@ -82,10 +84,14 @@ def main():
     check(angles)
     without, with_criteria, context = cpp_figures()
 
-    configurations = {(threads, criteria): [] for criteria in (False, True)
-                      for threads in (1, 2)}
+    # threads, criteria, and whether the call's arrays are fresh pages (the memory the
+    # batch keeps given back first) rather than the memory of the last call's arrays.
+    configurations = {(threads, criteria, fresh): [] for criteria in (False, True)
+                      for threads, fresh in ((1, False), (2, False), (2, True))}
     for _ in range(repetitions):
-        for (threads, criteria), times in configurations.items():
+        for (threads, criteria, fresh), times in configurations.items():
+            if fresh:
+                clt.release_batch_memory()
             wall, cpu = time.perf_counter(), time.process_time()
             clt.analyse_batch(angles, MATERIAL, loads=LOADS, delta_T=DELTA_T,
                               criteria=criteria, threads=threads)
@@ -105,18 +111,22 @@ def main():
     us = 1e6
     print(f"| C++ `clt::analyse` (BM_ProjectAnalysis), CPU | {without * us:.3f} µs | "
           f"{with_criteria * us:.3f} µs |")
-    print(f"| `clt.analyse_batch`, 1 thread, CPU | {cpu[1, False] * us:.3f} µs | "
-          f"{cpu[1, True] * us:.3f} µs |")
+    print(f"| `clt.analyse_batch`, 1 thread, CPU | {cpu[1, False, False] * us:.3f} µs | "
+          f"{cpu[1, True, False] * us:.3f} µs |")
     for threads in (1, 2):
         print(f"| `clt.analyse_batch`, {threads} thread{'s' if threads > 1 else ''}, wall | "
-              f"{wall[threads, False] * us:.3f} µs | {wall[threads, True] * us:.3f} µs |")
+              f"{wall[threads, False, False] * us:.3f} µs | "
+              f"{wall[threads, True, False] * us:.3f} µs |")
+    print(f"| `clt.analyse_batch` into fresh pages, 2 threads, wall | "
+          f"{wall[2, False, True] * us:.3f} µs | {wall[2, True, True] * us:.3f} µs |")
     print(f"| batch on 1 thread / `clt::analyse`, CPU (goal ≤ 2) | "
-          f"{cpu[1, False] / without:.2f} | {cpu[1, True] / with_criteria:.2f} |")
-    print(f"| 1 thread / 2 threads, wall (goal ≥ 1.6) | {wall[1, False] / wall[2, False]:.2f} | "
-          f"{wall[1, True] / wall[2, True]:.2f} |")
+          f"{cpu[1, False, False] / without:.2f} | {cpu[1, True, False] / with_criteria:.2f} |")
+    print(f"| 1 thread / 2 threads, wall (goal ≥ 1.6) | "
+          f"{wall[1, False, False] / wall[2, False, False]:.2f} | "
+          f"{wall[1, True, False] / wall[2, True, False]:.2f} |")
     print("| 2 threads, wall: goal | ≤ 1.2 µs | ≤ 3.6 µs |")
     for name, (seconds, criteria) in LIBRARIES.items():
-        ratio = f"{seconds / wall[2, criteria]:,.0f}"
+        ratio = f"{seconds / wall[2, criteria, False]:,.0f}"
         cells = ("", ratio) if criteria else (ratio, "")
         print(f"| {name}, {seconds * us:,.0f} µs per analysis / batch on 2 threads, wall "
               f"(goal ≥ 1,000) | {cells[0]} | {cells[1]} |")

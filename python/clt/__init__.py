@@ -23,7 +23,7 @@ from ._model import (CONSTANT_NAMES, CRITERIA, CRITERION_KEYS, DEFAULT_DEGRADATI
                      Laminate, LoadCase, Material, Ply, ProgressiveEvent, ProgressiveFailure,
                      Result, Strengths, criterion_index)
 from ._files import LaminateFile, library, load, loads
-from ._batch import BatchFirstPly, BatchResult, analyse_batch
+from ._batch import BatchFirstPly, BatchResult, analyse_batch, release_batch_memory
 from ._sweep import Design, SweepResult, sweep
 
 __version__ = "1.0"
@@ -34,7 +34,7 @@ __all__ = [
     "FACES", "FileError", "FirstPlyFailure", "Laminate", "LaminateFile", "LayupCodeError",
     "LoadCase", "Material", "PROGRESSIVE_KEYS", "Ply", "ProgressiveEvent",
     "ProgressiveFailure", "Result", "Strengths", "SweepResult", "analyse_batch",
-    "criterion_index", "library", "load", "loads", "sweep",
+    "criterion_index", "library", "load", "loads", "release_batch_memory", "sweep",
 ]
 
 

@@ -85,10 +85,18 @@ def _broadcast(name, value, shape, dtype, what):
             raise TypeError(f"{name} must be numbers, not {array.dtype}")
         array = array.astype(np.float64, copy=False)
     try:
-        return np.ascontiguousarray(np.broadcast_to(array, shape))
+        return _rows(np.broadcast_to(array, shape))
     except ValueError:
         raise ValueError(f"{name} has shape {array.shape}, which does not broadcast to "
                          f"{what} {shape}") from None
+
+
+def _rows(array):
+    """The array in C order; one the same for every laminate (broadcast along the first
+    axis) as its one row, which the batch reads for all, not copied for each."""
+    if array.shape[0] > 1 and array.strides[0] == 0:
+        array = array[:1]
+    return np.ascontiguousarray(array)
 
 
 def analyse_batch(angles, materials, *, material=0, thickness=None, loads=None,
@@ -110,6 +118,10 @@ def analyse_batch(angles, materials, *, material=0, thickness=None, loads=None,
     Returns a clt.BatchResult; every number is what Laminate.analyse gives for the same
     laminate and load case. Raises ValueError (clt.AnalysisError for a laminate the core
     refuses, with its index and the core's message).
+
+    The result's arrays come from memory the batch keeps: once they are gone, their memory
+    (up to 256 MiB in all) waits for the next batch's arrays of the same sizes, which then
+    cost no fresh pages; clt.release_batch_memory() hands it back to the system.
     """
     materials = _materials(materials)
     angles = np.asarray(angles)
@@ -148,10 +160,12 @@ def analyse_batch(angles, materials, *, material=0, thickness=None, loads=None,
                 raise ValueError(f"load case {c.name!r} prescribes deformations, which "
                                  "analyse_batch does not take: use Laminate.analyse_cases")
         n_cases = len(cases)
-        resultants = np.broadcast_to(np.array([c.resultants for c in cases]),
-                                     (count, n_cases, 6))
-        delta_t = np.broadcast_to(np.array([c.delta_T for c in cases]), (count, n_cases))
-        delta_c = np.broadcast_to(np.array([c.delta_C for c in cases]), (count, n_cases))
+        resultants = _rows(np.broadcast_to(np.array([c.resultants for c in cases], float),
+                                           (count, n_cases, 6)))
+        delta_t = _rows(np.broadcast_to(np.array([c.delta_T for c in cases], float),
+                                        (count, n_cases)))
+        delta_c = _rows(np.broadcast_to(np.array([c.delta_C for c in cases], float),
+                                        (count, n_cases)))
     else:
         resultants = _broadcast("loads", 0.0 if loads is None else loads, (count, 6), float,
                                 "(N, 6) =")[:, None, :]
@@ -181,3 +195,11 @@ def analyse_batch(angles, materials, *, material=0, thickness=None, loads=None,
         np.ascontiguousarray(delta_c, dtype=np.float64),
         bool(stresses), bool(ratios), bool(criteria), int(threads))
     return BatchResult(arrays, cases is not None)
+
+
+def release_batch_memory():
+    """Frees the memory analyse_batch keeps for its next results (that of result arrays
+    no longer referenced); returns how many bytes it freed."""
+    kept = _core.batch_memory_kept()
+    _core.release_batch_memory()
+    return kept

@@ -1,6 +1,7 @@
 #include "python/src/batch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -45,22 +46,25 @@ class Worker {
   // clt::AnalysisError, with the load case's index when a case fails.
   void analyse(std::size_t i) {
     const std::size_t n = in_.plies;
+    const std::int64_t* material = in_.material + (in_.shared_material ? 0 : i * n);
+    const double* thickness = in_.thickness + (in_.shared_thickness ? 0 : i * n);
     for (std::size_t k = 0; k < n; ++k) {
       clt::Ply& ply = laminate_.plies[k];
-      const std::int64_t m = in_.material[i * n + k];
+      const std::int64_t m = material[k];
       // A negative index becomes one past every material: the core refuses it.
       ply.material = m < 0 ? laminate_.materials.size() : static_cast<std::size_t>(m);
       ply.angle = in_.angle[i * n + k];
-      ply.thickness = in_.thickness[i * n + k];
+      ply.thickness = thickness[k];
     }
     clt::laminate_stiffness(laminate_, stiffness_);
     write_stiffness(i);
     for (std::size_t c = 0; c < in_.cases; ++c) {
       const std::size_t ic = i * in_.cases + c;
       clt::LoadCase load;
-      std::copy_n(in_.resultants + ic * 6, 6, load.resultants.begin());
-      load.delta_t = in_.delta_t[ic];
-      load.delta_c = in_.delta_c[ic];
+      std::copy_n(in_.resultants + (in_.shared_resultants ? c : ic) * 6, 6,
+                  load.resultants.begin());
+      load.delta_t = in_.delta_t[in_.shared_delta_t ? c : ic];
+      load.delta_c = in_.delta_c[in_.shared_delta_c ? c : ic];
       try {
         clt::laminate_response(stiffness_, load, response_);
       } catch (const clt::AnalysisError& e) {
@@ -122,23 +126,21 @@ class Worker {
     const clt::LoadParts parts = clt::load_parts(stiffness_, load, response_.hygrothermal);
     clt::faces_load_factors(laminate_, stiffness_, load, parts, response_.midplane, constants_,
                             response_.plies);
-    for (std::size_t k = 0; k < n; ++k) {
-      for (int f = 0; f < clt::kFaceCount; ++f) {
-        const clt::FaceResponse& face = response_.plies[k].faces[f];
-        for (std::size_t j = 0; j < kC; ++j) {
-          const std::optional<double>& v = face.ratios[j].value;
-          // As clt::analyse refuses it.
-          if (v && !std::isfinite(*v)) {
-            throw clt::AnalysisError(clt::AnalysisError::Kind::kNotFinite,
-                                     "a strength ratio is not finite", c);
-          }
-          if (out_.ratios)
-            out_.ratios[((ic * n + k) * clt::kFaceCount + f) * kC + j] = v ? *v : kNaN;
+    // As clt::analyse refuses it.
+    if (!clt::first_ply_failures(response_.plies, first_)) {
+      throw clt::AnalysisError(clt::AnalysisError::Kind::kNotFinite,
+                               "a strength ratio is not finite", c);
+    }
+    if (out_.ratios) {
+      double* ratio = out_.ratios + ic * n * clt::kFaceCount * kC;
+      for (std::size_t k = 0; k < n; ++k) {
+        for (const clt::FaceResponse& face : response_.plies[k].faces) {
+          for (const clt::StrengthRatio& r : face.ratios) *ratio++ = r.value.value_or(kNaN);
         }
       }
     }
     for (std::size_t j = 0; j < kC; ++j) {
-      const clt::FirstPlyFailure f = clt::first_ply_failure(response_.plies, j);
+      const clt::FirstPlyFailure& f = first_[j];
       const std::size_t at = ic * kC + j;
       if (out_.first_ratio) out_.first_ratio[at] = f.ratio ? *f.ratio : kNaN;
       if (out_.first_ply) out_.first_ply[at] = f.ply;
@@ -154,6 +156,7 @@ class Worker {
   std::vector<clt::CriterionConstants> constants_;  // per material, with the criteria
   clt::LaminateStiffness stiffness_;
   clt::LoadResponse response_;
+  std::array<clt::FirstPlyFailure, clt::kCriterionCount> first_;
 };
 
 }  // namespace

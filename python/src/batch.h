@@ -19,7 +19,8 @@
 
 namespace clt_python {
 
-// N laminates of n plies under L load cases each. Arrays are row-major (C order).
+// N laminates of n plies under L load cases each. Arrays are row-major (C order). An array
+// marked shared holds one row, the same for every laminate: (1, n) or (1, L, ...).
 struct BatchInput {
   std::span<const clt::Material> materials;
   std::size_t count = 0;                   // N
@@ -31,6 +32,11 @@ struct BatchInput {
   const double* resultants = nullptr;      // (N, L, 6) Nx, Ny, Nxy, Mx, My, Mxy
   const double* delta_t = nullptr;         // (N, L)
   const double* delta_c = nullptr;         // (N, L)
+  bool shared_material = false;
+  bool shared_thickness = false;
+  bool shared_resultants = false;
+  bool shared_delta_t = false;
+  bool shared_delta_c = false;
 };
 
 // Where the results go; a null pointer leaves that result out. With C = kCriterionCount:

@@ -26,6 +26,7 @@
 #include "clt/progressive.h"
 #include "clt_file/laminate_file.h"
 #include "python/src/batch.h"
+#include "python/src/buffers.h"
 
 namespace py = pybind11;
 
@@ -566,6 +567,39 @@ void require_shape(const py::array& a, const char* name, std::vector<py::ssize_t
   if (!same) throw py::value_error(std::string(name) + " has the wrong shape");
 }
 
+// The pool the batch's result arrays come from. Never destroyed: an array may outlive the
+// module's statics at the interpreter's exit.
+BufferPool& batch_buffers() {
+  static auto* const pool = new BufferPool(std::size_t{256} << 20);
+  return *pool;
+}
+
+// An uninitialised C-order array whose memory comes from batch_buffers() and goes back there
+// when the array is gone.
+template <typename T>
+py::array_t<T> pooled_array(const std::vector<py::ssize_t>& shape) {
+  struct Owner {
+    void* buffer;
+    std::size_t bytes;
+  };
+  std::size_t bytes = sizeof(T);
+  for (const py::ssize_t extent : shape) bytes *= static_cast<std::size_t>(extent);
+  auto* owner = new Owner{batch_buffers().acquire(bytes), bytes};
+  py::capsule base;
+  try {
+    base = py::capsule(owner, [](void* p) {
+      const auto* o = static_cast<Owner*>(p);
+      batch_buffers().give_back(o->buffer, o->bytes);
+      delete o;
+    });
+  } catch (...) {
+    batch_buffers().give_back(owner->buffer, owner->bytes);
+    delete owner;
+    throw;
+  }
+  return py::array_t<T>(shape, static_cast<T*>(owner->buffer), base);
+}
+
 py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
                const DoubleArray& angle, const DoubleArray& thickness,
                const DoubleArray& resultants, const DoubleArray& delta_t,
@@ -575,11 +609,15 @@ py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
   if (angle.ndim() != 2) throw py::value_error("angles must be an (N, n) array");
   if (resultants.ndim() != 3) throw py::value_error("loads must be an (N, L, 6) array");
   const py::ssize_t N = angle.shape(0), n = angle.shape(1), L = resultants.shape(1);
-  require_shape(material, "material", {N, n});
-  require_shape(thickness, "thickness", {N, n});
-  require_shape(resultants, "loads", {N, L, 6});
-  require_shape(delta_t, "delta_T", {N, L});
-  require_shape(delta_c, "delta_C", {N, L});
+  // One row (the first axis 1) stands for every laminate.
+  const auto rows = [N](const py::array& a) -> py::ssize_t {
+    return a.ndim() > 0 && a.shape(0) == 1 ? 1 : N;
+  };
+  require_shape(material, "material", {rows(material), n});
+  require_shape(thickness, "thickness", {rows(thickness), n});
+  require_shape(resultants, "loads", {rows(resultants), L, 6});
+  require_shape(delta_t, "delta_T", {rows(delta_t), L});
+  require_shape(delta_c, "delta_C", {rows(delta_c), L});
   if (criteria) {
     for (const clt::Material& m : materials) {
       if (!m.strengths) throw py::value_error("the criteria need every material's strengths");
@@ -597,6 +635,11 @@ py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
   in.resultants = resultants.data();
   in.delta_t = delta_t.data();
   in.delta_c = delta_c.data();
+  in.shared_material = rows(material) != N;
+  in.shared_thickness = rows(thickness) != N;
+  in.shared_resultants = rows(resultants) != N;
+  in.shared_delta_t = rows(delta_t) != N;
+  in.shared_delta_c = rows(delta_c) != N;
 
   py::dict d;
   BatchOutput out;
@@ -604,26 +647,26 @@ py::dict batch(const py::sequence& material_tuples, const IndexArray& material,
     d[key] = a;
     return a.mutable_data();
   };
-  out.thickness = add("thickness", array({N}));
-  out.abd = add("abd", array({N, 6, 6}));
-  out.compliance = add("compliance", array({N, 6, 6}));
-  out.constants = add("constants", array({N, 7}));
-  out.hygrothermal = add("hygrothermal", array({N, L, 6}));
-  out.midplane = add("midplane", array({N, L, 6}));
+  out.thickness = add("thickness", pooled_array<double>({N}));
+  out.abd = add("abd", pooled_array<double>({N, 6, 6}));
+  out.compliance = add("compliance", pooled_array<double>({N, 6, 6}));
+  out.constants = add("constants", pooled_array<double>({N, 7}));
+  out.hygrothermal = add("hygrothermal", pooled_array<double>({N, L, 6}));
+  out.midplane = add("midplane", pooled_array<double>({N, L, 6}));
   if (stresses) {
-    out.z = add("z", array({N, n, clt::kFaceCount}));
-    out.strain_xy = add("strain_xy", array({N, L, n, clt::kFaceCount, 3}));
-    out.strain_12 = add("strain_12", array({N, L, n, clt::kFaceCount, 3}));
-    out.stress_xy = add("stress_xy", array({N, L, n, clt::kFaceCount, 3}));
-    out.stress_12 = add("stress_12", array({N, L, n, clt::kFaceCount, 3}));
+    out.z = add("z", pooled_array<double>({N, n, clt::kFaceCount}));
+    out.strain_xy = add("strain_xy", pooled_array<double>({N, L, n, clt::kFaceCount, 3}));
+    out.strain_12 = add("strain_12", pooled_array<double>({N, L, n, clt::kFaceCount, 3}));
+    out.stress_xy = add("stress_xy", pooled_array<double>({N, L, n, clt::kFaceCount, 3}));
+    out.stress_12 = add("stress_12", pooled_array<double>({N, L, n, clt::kFaceCount, 3}));
   }
   if (criteria) {
     const auto C = static_cast<py::ssize_t>(kC);
-    if (ratios) out.ratios = add("ratios", array({N, L, n, clt::kFaceCount, C}));
-    out.first_ratio = add("first_ratio", array({N, L, C}));
-    out.first_ply = add("first_ply", py::array_t<std::int32_t>({N, L, C}));
-    out.first_face = add("first_face", py::array_t<std::int8_t>({N, L, C}));
-    out.first_mode = add("first_mode", py::array_t<std::uint8_t>({N, L, C}));
+    if (ratios) out.ratios = add("ratios", pooled_array<double>({N, L, n, clt::kFaceCount, C}));
+    out.first_ratio = add("first_ratio", pooled_array<double>({N, L, C}));
+    out.first_ply = add("first_ply", pooled_array<std::int32_t>({N, L, C}));
+    out.first_face = add("first_face", pooled_array<std::int8_t>({N, L, C}));
+    out.first_mode = add("first_mode", pooled_array<std::uint8_t>({N, L, C}));
   }
 
   std::optional<BatchFailure> failure;
@@ -686,6 +729,12 @@ PYBIND11_MODULE(_core, m) {
         py::arg("thickness"), py::arg("loads"), py::arg("delta_T"), py::arg("delta_C"),
         py::arg("stresses"), py::arg("ratios"), py::arg("criteria"), py::arg("threads"),
         "Many laminates of n plies, spread over threads with the interpreter lock released.");
+  m.def(
+      "batch_memory_kept", [] { return batch_buffers().kept(); },
+      "The bytes analyse_batch keeps for its next results.");
+  m.def(
+      "release_batch_memory", [] { batch_buffers().release_all(); },
+      "Frees the memory analyse_batch keeps for its next results.");
   m.def(
       "hardware_threads", [] { return std::max(1u, std::thread::hardware_concurrency()); },
       "The number of threads the machine runs at once.");

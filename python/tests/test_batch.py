@@ -103,6 +103,36 @@ def test_outputs_left_out():
     assert len(clt.analyse_batch(np.empty((0, 4)), CARBON)) == 0
 
 
+def test_a_batch_in_memory_given_back_is_written_whole_and_never_over_a_result_held():
+    # Arrays gone are the next batch's memory. Here the next batch has nothing to report
+    # (no load: no ratio anywhere), so any number left from the batch before would show.
+    clt.release_batch_memory()
+    angles = np.tile([0.0, 45, -45, 90], (300, 1))
+    held = clt.analyse_batch(angles, CARBON, loads=(100, -20, 10, 1, 0, 0), delta_T=-50)
+    kept = {key: getattr(held, key).copy() for key in ("abd", "stress_12", "ratios")}
+    result = single(angles[0], [0] * 4, [CARBON.t] * 4).analyse(
+        N=(100, -20, 10), M=(1, 0, 0), delta_T=-50)
+    np.testing.assert_array_equal(held.stress_12[299], result.stress_12)
+    np.testing.assert_array_equal(held.ratios[299, ..., 0], result.ratios["max_stress"])
+
+    clt.analyse_batch(angles, CARBON, loads=(100, -20, 10, 1, 0, 0), delta_T=-50)  # dropped
+    other = np.tile([90.0, 30, -30, 0], (300, 1))
+    unloaded = clt.analyse_batch(other, CARBON)
+    assert clt.release_batch_memory() == 0  # every array of the dropped batch was taken again
+    assert np.isnan(unloaded.ratios).all() and np.isnan(unloaded.first_ply_failure.ratio).all()
+    assert (unloaded.first_ply_failure.ply == 0).all()
+    assert (unloaded.first_ply_failure.face == -1).all()
+    assert (unloaded.first_ply_failure.mode == 0).all()
+    assert not unloaded.stress_12.any() and not unloaded.midplane.any()
+    np.testing.assert_array_equal(unloaded.abd[-1], single(other[0], [0] * 4, [CARBON.t] * 4).abd)
+    for key, values in kept.items():
+        np.testing.assert_array_equal(getattr(held, key), values)
+
+    del unloaded
+    assert clt.release_batch_memory() > 0
+    assert clt.release_batch_memory() == 0
+
+
 def test_the_interpreter_lock_is_released_while_the_batch_works():
     # A batch of about a second on one thread runs in a thread of its own while this
     # thread asks for the interpreter lock again and again: held by the batch, each ask
