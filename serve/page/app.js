@@ -3,6 +3,7 @@
 // together as soon as it returns, so a redraw follows the last edit without a fixed delay.
 import { buildToml, formFromModel, MATERIAL_KEYS, LOAD_KEYS } from "./laminate_toml.js";
 import { ThroughThickness, PolarPlot, drawStacking, drawEnvelope, formatNumber } from "./charts.js";
+import { view } from "./report_view.js";
 
 const $ = (selector, root = document) => root.querySelector(selector);
 const $$ = (selector, root = document) => [...root.querySelectorAll(selector)];
@@ -52,6 +53,9 @@ const page = {
   envelope: null,      // the last envelope drawn, with the load point
   envelopeWanted: false, envelopeRequests: 0,
   ratioScroll: 0,      // its box's scroll position
+  quickAnswers: false, // the last answers were quick: ask within the keystroke (askNow)
+  quickAnswerMs: 12,   // quick: at most this long from request to parsed report
+  answeredBy: null,    // how the last answer came: "keystroke" (askNow) or "worker" (ask)
 };
 window.laminatePage = page;
 
@@ -302,9 +306,14 @@ async function send() {
     // and several cases, transferring and parsing the others' results took most of a request.
     const count = form.loads.length;
     const chosen = Math.min(Math.max($("#case").selectedIndex, 0), Math.max(count - 1, 0));
+    const path = count ? `api/analyse?case=${chosen + 1}&view=page` : "api/analyse?view=page";
+    const request = page.quickAnswers ? askNow : ask;
+    page.answeredBy = request === askNow ? "keystroke" : "worker";
     const [analysed, laminate] = await Promise.all([
-      ask(count ? `api/analyse?case=${chosen + 1}&view=page` : "api/analyse?view=page", built.text, true),
-      sameLaminate ? { ok: true, body: page.laminate } : ask("api/laminate", built.laminateText)]);
+      request(path, built.text, true),
+      sameLaminate ? { ok: true, body: page.laminate, took: 0 } : request("api/laminate", built.laminateText)]);
+    page.quickAnswers = (request === askNow ? performance.now() - asked
+                                            : Math.max(analysed.took, laminate.took)) <= page.quickAnswerMs;
     const report = analysed.body, stacking = laminate.body;
     page.reportBytes = analysed.bytes;
     const answered = performance.now();
@@ -329,6 +338,7 @@ async function send() {
       finished(edit);
     }
   } catch (e) {
+    page.quickAnswers = false;
     setStatus(`no answer from the server (${e.message})`, "error");
     finished(edit);
   } finally {
@@ -343,13 +353,36 @@ async function send() {
 
 // The requests go through a worker (report_worker.js), which reads each answer off this
 // thread; `analysis` says that `path` asks for the analysis report's page view. Resolves to
-// {ok, status, bytes, body}; rejects when no answer came.
-const requests = { worker: new Worker("report_worker.js"), waiting: new Map(), last: 0 };
+// {ok, status, bytes, body, took}; rejects when no answer came.
+const requests = { worker: new Worker("report_worker.js", { type: "module" }), waiting: new Map(),
+                   last: 0 };
 requests.worker.addEventListener("message", ({ data }) => {
   const { resolve, reject } = requests.waiting.get(data.id);
   requests.waiting.delete(data.id);
   if (data.error !== undefined) reject(new Error(data.error)); else resolve(data);
 });
+
+// The same request made within the keystroke's own task, while the server answers quickly.
+// The browser draws the frame a keystroke asks for before it runs any other task, so an
+// answer that arrives later (the worker's) goes out at the earliest in the frame after that
+// one: some 47 ms from keystroke to screen for a hundred plies, where this takes about 28
+// (bench/RESULTS.md). A synchronous request holds the page while it waits, so it is made
+// only while the last answers took at most page.quickAnswerMs from request to parsed
+// report (a big laminate, a busy machine or a failed request sends the page back to the
+// worker until an answer is quick again). Returns what ask() resolves to; throws when no
+// answer came.
+function askNow(path, body, analysis = false) {
+  const start = performance.now();
+  const x = new XMLHttpRequest();
+  x.open("POST", path, false);
+  x.setRequestHeader("Content-Type", "application/toml");
+  x.send(body);
+  const ok = x.status >= 200 && x.status < 300;
+  const parsed = JSON.parse(x.responseText);
+  return { ok, status: x.status, bytes: x.responseText.length,
+           body: ok && analysis ? view(parsed, CRITERIA.map(([key]) => key)) : parsed,
+           took: performance.now() - start };
+}
 
 function ask(path, body, analysis = false) {
   const id = ++requests.last;

@@ -302,6 +302,43 @@ test("a bad layup code shows its message beside the field and the last good pict
   }
 });
 
+test("quick answers are taken within the keystroke, slow ones from the worker, and both draw the report", async () => {
+  const srv = await startServer();
+  const { page, problems } = await openPage(srv.url);
+  const answeredBy = () => page.evaluate(() => window.laminatePage.answeredBy);
+  const quickAt = (ms) => page.evaluate((limit) => { window.laminatePage.quickAnswerMs = limit; }, ms);
+  const nx = '#loads tr:nth-child(1) [data-key="Nx"]';
+  try {
+    await retype(page, "#layup-code", "[0/±45/90]s");
+    await retype(page, nx, "120");
+    assert.equal(await answeredBy(), "keystroke", "an 8-ply laminate answers quickly");
+    await assertPageShowsReport(page, (await reportOfDownload(page, "quick.toml")).report, 0);
+    // Every answer slow from now on: the next edit is still asked within its keystroke (the
+    // last answer was quick); its answer is slow, so the one after goes to the worker.
+    await quickAt(0);
+    await retype(page, nx, "130");
+    await retype(page, nx, "140");
+    assert.equal(await answeredBy(), "worker");
+    await assertPageShowsReport(page, (await reportOfDownload(page, "slow.toml")).report, 0);
+    // A refusal through the worker: the message beside the field, the last picture kept.
+    const good = await page.innerHTML("#constants");
+    await retype(page, "#layup-code", "[0/45/9");
+    assert.equal(await answeredBy(), "worker");
+    assert.match(await page.textContent("#laminate-section > .field-error"), /malformed layup code/);
+    assert.equal(await page.innerHTML("#constants"), good);
+    // Quick again: one answer from the worker, then within the keystroke once more.
+    await quickAt(1e9);
+    await retype(page, "#layup-code", "[0/±45/90]s");
+    await retype(page, nx, "150");
+    assert.equal(await answeredBy(), "keystroke");
+    await assertPageShowsReport(page, (await reportOfDownload(page, "quick-again.toml")).report, 0);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await stopServer(srv);
+  }
+});
+
 test("a file given on the command line fills the form, and its plies become a table", async () => {
   const file = path.join(SOURCE, "examples/laminate_load_cases.toml");
   const before = readFileSync(file, "utf8");
