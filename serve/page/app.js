@@ -53,7 +53,8 @@ const page = {
   envelope: null,      // the last envelope drawn, with the load point
   envelopeWanted: false, envelopeRequests: 0,
   ratioScroll: 0,      // its box's scroll position
-  quickAnswers: false, // the last answers were quick: ask within the keystroke (askNow)
+  quickAnswers: false, // the last answer was quick: ask within the keystroke (askNow) ...
+  quickShape: null,    // ... while the plies as given and the number of cases stay the same
   quickAnswerMs: 12,   // quick: at most this long from request to parsed report
   answeredBy: null,    // how the last answer came: "keystroke" (askNow) or "worker" (ask)
 };
@@ -307,13 +308,18 @@ async function send() {
     const count = form.loads.length;
     const chosen = Math.min(Math.max($("#case").selectedIndex, 0), Math.max(count - 1, 0));
     const path = count ? `api/analyse?case=${chosen + 1}&view=page` : "api/analyse?view=page";
-    const request = page.quickAnswers ? askNow : ask;
+    // The plies as given and the number of cases: what the analysis's time depends on.
+    const layup = form.laminate.mode === "code" ? `code ${form.laminate.code}`
+                                                : `table ${form.laminate.plies.length}`;
+    const shape = `${layup}; ${count} cases`;
+    const request = page.quickAnswers && shape === page.quickShape ? askNow : ask;
     page.answeredBy = request === askNow ? "keystroke" : "worker";
     const [analysed, laminate] = await Promise.all([
       request(path, built.text, true),
       sameLaminate ? { ok: true, body: page.laminate, took: 0 } : request("api/laminate", built.laminateText)]);
     page.quickAnswers = (request === askNow ? performance.now() - asked
                                             : Math.max(analysed.took, laminate.took)) <= page.quickAnswerMs;
+    page.quickShape = shape;
     const report = analysed.body, stacking = laminate.body;
     page.reportBytes = analysed.bytes;
     const answered = performance.now();
@@ -367,10 +373,13 @@ requests.worker.addEventListener("message", ({ data }) => {
 // answer that arrives later (the worker's) goes out at the earliest in the frame after that
 // one: some 47 ms from keystroke to screen for a hundred plies, where this takes about 28
 // (bench/RESULTS.md). A synchronous request holds the page while it waits, so it is made
-// only while the last answers took at most page.quickAnswerMs from request to parsed
-// report (a big laminate, a busy machine or a failed request sends the page back to the
-// worker until an answer is quick again). Returns what ask() resolves to; throws when no
-// answer came.
+// only while the last answer took at most page.quickAnswerMs from request to parsed report
+// and only for an edit that leaves the plies as given and the number of load cases as they
+// were (a material's or a load's value, the case shown): an edit of the layup can make the
+// analysis a hundred times longer ("[0/90]5s" to "[0/90]50s"), and goes to the worker. A
+// slow or failed answer (a big laminate, a busy machine, a server across a network) sends
+// the page back to the worker until an answer is quick again. Returns what ask() resolves
+// to; throws when no answer came.
 function askNow(path, body, analysis = false) {
   const start = performance.now();
   const x = new XMLHttpRequest();

@@ -310,6 +310,7 @@ test("quick answers are taken within the keystroke, slow ones from the worker, a
   const nx = '#loads tr:nth-child(1) [data-key="Nx"]';
   try {
     await retype(page, "#layup-code", "[0/±45/90]s");
+    assert.equal(await answeredBy(), "worker", "an edit of the layup is never held for");
     await retype(page, nx, "120");
     assert.equal(await answeredBy(), "keystroke", "an 8-ply laminate answers quickly");
     await assertPageShowsReport(page, (await reportOfDownload(page, "quick.toml")).report, 0);
