@@ -309,10 +309,13 @@ test("quick answers are taken within the keystroke, slow ones from the worker, a
   const quickAt = (ms) => page.evaluate((limit) => { window.laminatePage.quickAnswerMs = limit; }, ms);
   const nx = '#loads tr:nth-child(1) [data-key="Nx"]';
   try {
+    // What counts as quick is set here, so that the test does not depend on the machine's
+    // speed (a sanitizer build answers an 8-ply laminate in more than the page's 12 ms).
+    await quickAt(1e9);
     await retype(page, "#layup-code", "[0/±45/90]s");
     assert.equal(await answeredBy(), "worker", "an edit of the layup is never held for");
     await retype(page, nx, "120");
-    assert.equal(await answeredBy(), "keystroke", "an 8-ply laminate answers quickly");
+    assert.equal(await answeredBy(), "keystroke");
     await assertPageShowsReport(page, (await reportOfDownload(page, "quick.toml")).report, 0);
     // Every answer slow from now on: the next edit is still asked within its keystroke (the
     // last answer was quick); its answer is slow, so the one after goes to the worker.
