@@ -8,10 +8,11 @@ analysis_benchmark and the module in BUILD_DIR, runs the benchmark's BM_ProjectA
 times clt.analyse_batch on N copies of the laminate on one thread and on two, with the face
 stresses only and with every criterion (ratios of every face and first-ply failure), after
 checking that the batch gives clt.Laminate.analyse's numbers bit for bit. A call's arrays
-are dropped at once, so the next call's arrays take their memory, as in a sweep; a row
-gives the calls into fresh pages (the memory given back to the system before each), as a
-program's first batch is. Repetitions are interleaved; the medians of wall and CPU time are printed as a Markdown table, beside the
-Python libraries' figures for one such analysis (bench/RESULTS.md gives their source).
+are dropped at once, so the next call's arrays take their memory, as in a sweep; one row
+gives the calls made after clt.release_batch_memory() (the kept memory handed back to the
+system before each). Repetitions are interleaved; the medians of wall and CPU time are
+printed as a Markdown table, beside the Python libraries' figures for one such analysis
+(bench/RESULTS.md gives their source).
 
 Usage: /usr/bin/python3 bench/python_batch.py [BUILD_DIR [LAMINATES [REPETITIONS]]]
   defaults: build, 50000, 7
@@ -84,8 +85,8 @@ def main():
     check(angles)
     without, with_criteria, context = cpp_figures()
 
-    # threads, criteria, and whether the call's arrays are fresh pages (the memory the
-    # batch keeps given back first) rather than the memory of the last call's arrays.
+    # threads, criteria, and whether the memory the batch keeps is handed back before the
+    # call (rather than taken by the call's arrays).
     configurations = {(threads, criteria, fresh): [] for criteria in (False, True)
                       for threads, fresh in ((1, False), (2, False), (2, True))}
     for _ in range(repetitions):
@@ -117,7 +118,7 @@ def main():
         print(f"| `clt.analyse_batch`, {threads} thread{'s' if threads > 1 else ''}, wall | "
               f"{wall[threads, False, False] * us:.3f} µs | "
               f"{wall[threads, True, False] * us:.3f} µs |")
-    print(f"| `clt.analyse_batch` into fresh pages, 2 threads, wall | "
+    print(f"| `clt.analyse_batch` after `clt.release_batch_memory()`, 2 threads, wall | "
           f"{wall[2, False, True] * us:.3f} µs | {wall[2, True, True] * us:.3f} µs |")
     print(f"| batch on 1 thread / `clt::analyse`, CPU (goal ≤ 2) | "
           f"{cpu[1, False, False] / without:.2f} | {cpu[1, True, False] / with_criteria:.2f} |")

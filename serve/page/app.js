@@ -316,9 +316,11 @@ async function send() {
     page.answeredBy = request === askNow ? "keystroke" : "worker";
     const [analysed, laminate] = await Promise.all([
       request(path, built.text, true),
-      sameLaminate ? { ok: true, body: page.laminate, took: 0 } : request("api/laminate", built.laminateText)]);
-    page.quickAnswers = (request === askNow ? performance.now() - asked
-                                            : Math.max(analysed.took, laminate.took)) <= page.quickAnswerMs;
+      sameLaminate ? { ok: true, body: page.laminate, took: 0 }
+                   : request("api/laminate", built.laminateText)]);
+    const took = request === askNow ? performance.now() - asked
+                                    : Math.max(analysed.took, laminate.took);
+    page.quickAnswers = took <= page.quickAnswerMs;
     page.quickShape = shape;
     const report = analysed.body, stacking = laminate.body;
     page.reportBytes = analysed.bytes;
