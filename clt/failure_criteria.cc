@@ -339,6 +339,14 @@ struct Branches {
   bool tension1, tension2;
 };
 
+// Whether a component h + lambda m of a path is >= 0 inside a piece between its cuts: once it
+// has changed sign (`crossed`), that of its direction of travel; before, its held sign (or,
+// held at 0, the direction it leaves 0 in). Read from the signs, not from the cuts, it needs
+// no division.
+bool nonnegative_inside(double h, double m, bool crossed) {
+  return crossed || h == 0 ? m >= 0 : h >= 0;
+}
+
 // The smallest lambda >= 0 at which index(s, branches) (a quadratic in t for the state
 // s = {s1, s2, t12}, each h + t m) reaches 1, given that it is below 1 at lambda = 0. The
 // path is cut where s1 or s2 (those that signed1, signed2 mark) changes sign; on each
@@ -376,15 +384,10 @@ bool piecewise_load_factor(const Vector3d& held, const Vector3d& scaled, bool si
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo) start[cut_components[j]] = 0;
     }
-    // Signs inside the piece: once a component has changed sign, that of its direction of
-    // travel; before, its held sign (or, held at 0, the direction it leaves 0 in). Read from
-    // the signs, not from the cuts, they need no division.
     Branches br;
     bool tension[2];
 #pragma GCC unroll 2
-    for (int i = 0; i < 2; ++i) {
-      tension[i] = crossed[i] || held[i] == 0 ? scaled[i] >= 0 : held[i] >= 0;
-    }
+    for (int i = 0; i < 2; ++i) tension[i] = nonnegative_inside(held[i], scaled[i], crossed[i]);
     br.tension1 = tension[0], br.tension2 = tension[1];
     const Linear s[3] = {{start[0], scaled[0]}, {start[1], scaled[1]}, {start[2], scaled[2]}};
     const Quadratic q = index(s, br);
@@ -637,7 +640,7 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
       std::swap(cut_of[j], cut_of[j - 1]);
     }
   }
-  bool crossed[3] = {false, false, false};  // as in piecewise_load_factor
+  bool crossed[3] = {false, false, false};  // whether each changed sign at or before lo
   double lo = 0;
   for (int piece = 0; piece <= n; ++piece) {
     const bool last = piece == n;
@@ -647,12 +650,9 @@ Ratio puck_inter_fibre_along(const Vector3d& held, const Vector3d& scaled,
     for (int j = 0; j < piece; ++j) {
       if (cuts[j] == lo && cut_of[j] == 0) s2 = 0;  // s2 changes sign exactly here
     }
-    // The signs of the three inside the piece, as in piecewise_load_factor.
     bool positive[3];
 #pragma GCC unroll 3
-    for (int i = 0; i < 3; ++i) {
-      positive[i] = crossed[i] || g[i].h == 0 ? g[i].m >= 0 : g[i].h >= 0;
-    }
+    for (int i = 0; i < 3; ++i) positive[i] = nonnegative_inside(g[i].h, g[i].m, crossed[i]);
     const FailureMode mode = positive[0]                  ? FailureMode::kA
                              : positive[1] || positive[2] ? FailureMode::kB
                                                           : FailureMode::kC;
